@@ -1,0 +1,11 @@
+#include "ComCtrls.h"
+
+TTabSheet::TTabSheet(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+TPageControl::TPageControl(QWidget *parent)
+    : QTabWidget(parent)
+{
+}

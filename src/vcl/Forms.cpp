@@ -1,0 +1,399 @@
+#include "Forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHideEvent>
+#include <QIcon>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#if defined(__GLIBC__)
+#include <cerrno>
+#endif
+
+namespace {
+
+const char TabOrderProperty[] = "TabOrder";
+const char OnClickProperty[] = "OnClick";
+
+QString describe(const QObject *form, const QObject *component)
+{
+    return QStringLiteral("%1 (%2), component %3")
+        .arg(form->objectName(), QString::fromLatin1(form->metaObject()->className()),
+             component->objectName());
+}
+
+[[noreturn]] void formError(const QObject *form, const QObject *component, const QString &what)
+{
+    throw std::invalid_argument(
+        QStringLiteral("Form %1: %2").arg(describe(form, component), what).toStdString());
+}
+
+bool isPage(const QWidget *widget)
+{
+    const QWidget *stack = widget->parentWidget();
+    return stack && qobject_cast<const QStackedWidget *>(stack)
+        && qobject_cast<const QTabWidget *>(stack->parentWidget());
+}
+
+} // namespace
+
+TForm::TForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+}
+
+TForm::~TForm() = default;
+
+void TForm::Loaded()
+{
+    applyWindowSettings();
+    bindHandlers();
+    buildFocusChain();
+}
+
+void TForm::applyWindowSettings()
+{
+    if (!m_fontName.isEmpty()) {
+        QFont font(m_fontName);
+        if (m_fontHeight != 0)
+            font.setPixelSize(std::abs(m_fontHeight));
+        setFont(font);
+    }
+    setBackgroundRole(m_color == clBtnFace ? QPalette::Button : QPalette::Base);
+
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (m_borderIcons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_borderIcons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if ((m_borderIcons & biMaximize) && m_borderStyle == bsSizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+
+    QWidget *client = centralWidget();
+    if (m_clientSize.isValid() && client) {
+        if (m_borderStyle == bsSingle) {
+            client->setFixedSize(m_clientSize);
+            layout()->setSizeConstraint(QLayout::SetFixedSize);
+        } else {
+            resize(m_clientSize.width(), m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+        }
+    } else if (m_outerSize.isValid()) {
+        // The frame is unknown until the window is first exposed; the client area is corrected then.
+        resize(m_outerSize);
+    }
+}
+
+void TForm::bindHandlers()
+{
+    const QMetaObject *meta = metaObject();
+    for (QObject *component : findChildren<QObject *>()) {
+        const QVariant bound = component->property(OnClickProperty);
+        if (!bound.isValid())
+            continue;
+        const QByteArray name = bound.toString().toLatin1();
+        int index = -1;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.name() == name && method.parameterCount() == 1
+                && method.methodType() == QMetaMethod::Slot) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0)
+            formError(this, component,
+                      QStringLiteral("OnClick names %1, which is not a handler of %2")
+                          .arg(QString::fromLatin1(name), QString::fromLatin1(meta->className())));
+
+        // The handler runs after the control has finished its own event, so that a menu entry
+        // or button is released before a handler that opens a modal window starts its loop.
+        auto dispatch = [this, index, component] {
+            QTimer::singleShot(0, this, [this, index, component] { invokeHandler(index, component); });
+        };
+        if (auto *button = qobject_cast<QAbstractButton *>(component))
+            connect(button, &QAbstractButton::clicked, this, dispatch);
+        else if (auto *action = qobject_cast<QAction *>(component))
+            connect(action, &QAction::triggered, this, dispatch);
+        else
+            formError(this, component, QStringLiteral("this kind of component has no OnClick event"));
+    }
+}
+
+void TForm::invokeHandler(int methodIndex, TObject *sender)
+{
+    try {
+        void *args[] = {nullptr, &sender};
+        qt_metacall(QMetaObject::InvokeMetaMethod, methodIndex, args);
+    } catch (const std::exception &exception) {
+        Application->HandleException(exception);
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
+void TForm::buildFocusChain()
+{
+    // Focus orders count within a parent: the window itself, a page, or a control that holds
+    // others. Tab visits a parent's controls in ascending order, each control's own children
+    // right after it, and a page control's pages in the order of their tabs.
+    auto parentOf = [this](QWidget *widget) -> QWidget * {
+        for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+            if (p == this || p->property(TabOrderProperty).isValid() || isPage(p))
+                return p;
+        }
+        return this;
+    };
+
+    std::map<QWidget *, std::map<int, QWidget *>> byParent;
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        const QVariant order = widget->property(TabOrderProperty);
+        if (!order.isValid())
+            continue;
+        auto &siblings = byParent[parentOf(widget)];
+        const auto [it, inserted] = siblings.emplace(order.toInt(), widget);
+        if (!inserted)
+            formError(this, widget,
+                      QStringLiteral("TabOrder %1 is already taken by %2")
+                          .arg(order.toInt())
+                          .arg(it->second->objectName()));
+    }
+
+    QList<QWidget *> chain;
+    std::function<void(QWidget *)> visit = [&](QWidget *parent) {
+        const auto found = byParent.find(parent);
+        if (found != byParent.end()) {
+            for (const auto &[order, widget] : found->second) {
+                chain.append(widget);
+                visit(widget);
+            }
+        }
+        if (auto *pages = qobject_cast<QTabWidget *>(parent)) {
+            for (int i = 0; i < pages->count(); ++i)
+                visit(pages->widget(i));
+        }
+    };
+    visit(this);
+
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    if (!chain.isEmpty())
+        chain.first()->setFocus();
+    claimAccelerators(chain);
+}
+
+void TForm::claimAccelerators(const QList<QWidget *> &chain)
+{
+    // As in a classic dialog, the first owner of an accelerator letter takes it: menu entries
+    // first, then the controls in focus order. A later button that shares the letter keeps its
+    // underline but gives up the shortcut, so Alt+letter always does the same thing.
+    std::set<int> taken;
+    auto claim = [&taken](const QString &caption) {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        return key.isEmpty() || taken.insert(key[0].toCombined()).second;
+    };
+    if (auto *bar = qobject_cast<QMenuBar *>(menuWidget())) {
+        for (QAction *action : bar->actions())
+            claim(action->text());
+    }
+    for (QWidget *widget : chain) {
+        if (auto *pages = qobject_cast<QTabWidget *>(widget)) {
+            for (int i = 0; i < pages->count(); ++i)
+                claim(pages->tabText(i));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            if (!claim(button->text()))
+                button->setShortcut(QKeySequence());
+        }
+    }
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        if (!windowHandle()) {
+            create();
+            windowHandle()->installEventFilter(this);
+        }
+        if (m_position == poScreenCenter)
+            centreOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameKnown
+        && windowHandle()->isExposed()) {
+        // Only now does the window manager's frame have a size. Fit the outer size the
+        // description asks for and centre the frame, not just the client area.
+        m_frameKnown = true;
+        const QMargins frame = windowHandle()->frameMargins();
+        if (m_outerSize.isValid() && !m_clientSize.isValid())
+            resize(m_outerSize.shrunkBy(frame));
+        if (m_position == poScreenCenter)
+            centreOnScreen();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm::centreOnScreen()
+{
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+    const QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    const QRect area = target->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+int TForm::ShowModal()
+{
+    if (m_modalLoop)
+        return 0;
+    if (isVisible())
+        hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+    return 0;
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    // Minimising hides the window spontaneously; only a real close ends a modal showing.
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
+    QMainWindow::hideEvent(event);
+}
+
+TApplication::TApplication()
+    : Title([this] { return m_title; },
+            [this](const QString &title) {
+                m_title = title;
+                if (QCoreApplication::instance())
+                    QCoreApplication::setApplicationName(title);
+            })
+{
+}
+
+TApplication::~TApplication()
+{
+    if (QCoreApplication::instance())
+        FreeForms();
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance()) {
+        // The program takes no command line: the toolkit sees the program's name only.
+#if defined(__GLIBC__)
+        static char *argv[] = {program_invocation_name, nullptr};
+#else
+        static char name[] = "application";
+        static char *argv[] = {name, nullptr};
+#endif
+        static int argc = 1;
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    // The classic window font. Wine's TrueType copy has its metrics; Liberation Sans is
+    // close enough where it is missing.
+    const QString classicFont = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    if (QFile::exists(classicFont))
+        QFontDatabase::addApplicationFont(classicFont);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+
+    // The program's icon lives in its resources under MAINICON, one PNG per size.
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        const QString path = QStringLiteral(":/MAINICON/%1.png").arg(size);
+        if (QFile::exists(path))
+            icon.addPixmap(QPixmap(path, "PNG"));
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+
+    if (!m_title.isEmpty())
+        QCoreApplication::setApplicationName(m_title);
+}
+
+void TApplication::adopt(TForm *form, std::function<void()> forget)
+{
+    m_forms.push_back({form, std::move(forget)});
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm) {
+        m_mainForm->show();
+        QApplication::exec();
+    }
+    FreeForms();
+    m_app.reset();
+}
+
+void TApplication::FreeForms()
+{
+    while (!m_forms.empty()) {
+        Owned owned = std::move(m_forms.back());
+        m_forms.pop_back();
+        delete owned.form.data();
+        owned.forget();
+    }
+}
+
+void TApplication::HandleException(const std::exception &exception)
+{
+    showException(QString::fromUtf8(exception.what()));
+}
+
+void TApplication::HandleException()
+{
+    showException(QStringLiteral("Unknown exception."));
+}
+
+void TApplication::showException(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ExceptionMessage"));
+    box.exec();
+}
+
+namespace {
+TApplication theApplication;
+}
+
+TApplication *Application = &theApplication;

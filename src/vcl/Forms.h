@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Classes.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QEventLoop;
+
+// The base of every window. The form description sets the window's settings through the
+// setters below; Loaded() applies them once every component exists, binds the handlers the
+// description names and builds the focus chain from the components' TabOrder numbers.
+// A form is a QMainWindow rather than a QDialog because a dialog closes on Esc and clicks a
+// default button on Enter, and these windows do neither.
+class TForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum TFormBorderStyle { bsSingle, bsSizeable };
+    Q_ENUM(TFormBorderStyle)
+    enum TBorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4 };
+    Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+    Q_FLAG(TBorderIcons)
+    enum TPosition { poDesigned, poScreenCenter };
+    Q_ENUM(TPosition)
+    enum TColor { clBtnFace, clWindow };
+    Q_ENUM(TColor)
+
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    void setBorderStyle(TFormBorderStyle style) { m_borderStyle = style; }
+    void setBorderIcons(TBorderIcons icons) { m_borderIcons = icons; }
+    void setPosition(TPosition position) { m_position = position; }
+    void setColor(TColor color) { m_color = color; }
+    void setFontName(const QString &name) { m_fontName = name; }
+    void setFontHeight(int height) { m_fontHeight = height; }
+    void setClientWidth(int width) { m_clientSize.setWidth(width); }
+    void setClientHeight(int height) { m_clientSize.setHeight(height); }
+    void setWidth(int width) { m_outerSize.setWidth(width); }
+    void setHeight(int height) { m_outerSize.setHeight(height); }
+
+    TFormBorderStyle borderStyle() const { return m_borderStyle; }
+    TBorderIcons borderIcons() const { return m_borderIcons; }
+
+    // Shows the window modally and returns once the user has closed it. The other windows
+    // take no input meanwhile.
+    int ShowModal();
+    // Closes the window; any window but the main one is only hidden and keeps its values.
+    void Close();
+
+    // Called by the application object once the form description has built the components.
+    void Loaded();
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void applyWindowSettings();
+    void bindHandlers();
+    void buildFocusChain();
+    void claimAccelerators(const QList<QWidget *> &chain);
+    void centreOnScreen();
+    void invokeHandler(int methodIndex, TObject *sender);
+
+    TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons = {biSystemMenu, biMinimize, biMaximize};
+    TPosition m_position = poDesigned;
+    TColor m_color = clBtnFace;
+    QString m_fontName;
+    int m_fontHeight = 0;
+    QSize m_clientSize{-1, -1};
+    QSize m_outerSize{-1, -1};
+    bool m_frameKnown = false;
+    QEventLoop *m_modalLoop = nullptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TForm::TBorderIcons)
+
+// The application object: it starts the toolkit, creates the forms, runs the event loop and
+// shows the message of any exception that escapes an event handler.
+class TApplication
+{
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    void Initialize();
+    TProperty<QString> Title;
+
+    // Creates a form from its description and stores it in `reference`. The first form
+    // created is the main form: closing it ends the run.
+    template <typename Form>
+    void CreateForm(Form *&reference)
+    {
+        auto *form = new Form;
+        reference = form;
+        adopt(form, [&reference] { reference = nullptr; });
+        form->setupUi(form);
+        form->Loaded();
+    }
+
+    // Shows the main form and runs the event loop until the main form is closed; the forms
+    // are freed afterwards.
+    void Run();
+    void HandleException(const std::exception &exception);
+    void HandleException();
+    TForm *MainForm() const { return m_mainForm; }
+    // Frees every form created so far, the main form last.
+    void FreeForms();
+
+private:
+    void adopt(TForm *form, std::function<void()> forget);
+    void showException(const QString &message);
+
+    std::unique_ptr<QApplication> m_app;
+    QString m_title;
+    QPointer<TForm> m_mainForm;
+    struct Owned
+    {
+        QPointer<TForm> form;
+        std::function<void()> forget;
+    };
+    std::vector<Owned> m_forms;
+};
+
+extern TApplication *Application;
