@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QStyledItemDelegate>
 
 #include <limits>
@@ -92,11 +93,87 @@ private:
     int m_height;
 };
 
+// Qt names a combo box on Linux by its current text and expects a label to say what it is
+// for; these selectors have no label, so a screen reader hears the accessible name instead
+// and reads the text as the value.
+class ComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit ComboBoxAccessible(QComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        s.editable = box()->isEditable();
+        return s;
+    }
+
+    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child->object() == box()->view())
+            return 0;
+        if (box()->lineEdit() && child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QAccessibleInterface *focusChild() const override { return box()->lineEdit() ? child(1) : nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *comboBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TComboBox") && object && object->isWidgetType())
+        return new ComboBoxAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(comboBoxAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setEditable(true);
     setInsertPolicy(NoInsert);
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
