@@ -74,7 +74,9 @@ void TForm::applyWindowSettings()
             font.setPixelSize(std::abs(m_fontHeight));
         setFont(font);
     }
+    // A window fills itself with the palette's Window colour unless it fills its own background.
     setBackgroundRole(m_color == clBtnFace ? QPalette::Button : QPalette::Base);
+    setAutoFillBackground(true);
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_borderIcons & biSystemMenu)
