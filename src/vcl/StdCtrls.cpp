@@ -12,6 +12,10 @@ TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+    // A word wider than the view runs on behind the scroll bar rather than being broken anywhere:
+    // Qt's break-anywhere fallback rescans the rest of the line for each wrapped line, so pasting
+    // one unbroken line of a million characters took about a minute.
+    setWordWrapMode(QTextOption::WordWrap);
 }
 
 void TMemo::setLines(const QStringList &lines)
