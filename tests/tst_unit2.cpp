@@ -1,0 +1,468 @@
+#include "Helpers.h"
+#include "Main.h"
+#include "Unit2.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString A = QStringLiteral("Sorry to busy to be engaged in chatting.");
+const QString C = QStringLiteral("Good night. If you have any information please send it to me and I will put it on my site at "
+                                 "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.");
+const QString D = QStringLiteral("Hello, I will be in background and foreground from time to time. Just click \"move to "
+                                 "foreground\" or \"move to background\" in Power Point.");
+const QString E = QStringLiteral("I have a container full of 24 VAC 10 A transformers to sell. 5 EUR each. 10 pieces for "
+                                 "40 EUR and 100 pieces for 300 EUR.");
+
+struct Row
+{
+    const char *page;
+    int number;
+    int y;
+    const char *edit, *combo, *spin;
+    QString text;
+    const char *mode;
+    int value;
+    bool spinEnabled;
+    int order[3];
+};
+
+const Row rows[] = {
+    {"TabSheet1", 1, 72, "Edit5", "ComboBox5", "SpinEdit5", A, "Random", 0, true, {0, 1, 2}},
+    {"TabSheet2", 1, 72, "Edit4", "ComboBox4", "SpinEdit4", A, "Random", 0, true, {0, 1, 2}},
+    {"TabSheet3", 1, 8, "Edit1", "ComboBox1", "SpinEdit1", D, "Ones", 0, true, {0, 1, 2}},
+    {"TabSheet3", 2, 40, "Edit2", "ComboBox2", "SpinEdit2", C, "Random", 0, true, {3, 4, 5}},
+    {"TabSheet3", 3, 72, "Edit3", "ComboBox3", "SpinEdit3", A, "Every", 15, true, {6, 7, 8}},
+    {"TabSheet3", 4, 104, "Edit6", "ComboBox6", "SpinEdit6", E, "Random", 0, true, {9, 10, 11}},
+    {"TabSheet3", 5, 136, "Edit7", "ComboBox7", "SpinEdit7", {}, "", 0, false, {12, 13, 14}},
+    {"TabSheet3", 6, 168, "Edit8", "ComboBox8", "SpinEdit8", {}, "", 0, false, {15, 16, 17}},
+    {"TabSheet3", 7, 200, "Edit9", "ComboBox9", "SpinEdit9", {}, "", 0, false, {18, 20, 22}},
+    {"TabSheet3", 8, 232, "Edit10", "ComboBox10", "SpinEdit10", {}, "", 0, false, {19, 21, 23}},
+    {"TabSheet3", 9, 264, "Edit14", "ComboBox13", "SpinEdit13", {}, "", 0, false, {31, 32, 33}},
+    {"TabSheet3", 10, 296, "Edit13", "ComboBox14", "SpinEdit14", {}, "", 0, false, {30, 35, 34}},
+    {"TabSheet3", 11, 328, "Edit11", "ComboBox11", "SpinEdit11", {}, "", 0, false, {24, 26, 28}},
+    {"TabSheet3", 12, 360, "Edit12", "ComboBox12", "SpinEdit12", {}, "", 0, false, {25, 27, 29}},
+    {"TabSheet3", 13, 392, "Edit18", "ComboBox17", "SpinEdit17", {}, "", 0, false, {43, 44, 45}},
+    {"TabSheet3", 14, 424, "Edit17", "ComboBox18", "SpinEdit18", {}, "", 0, false, {42, 47, 46}},
+    {"TabSheet3", 15, 456, "Edit15", "ComboBox15", "SpinEdit15", {}, "", 0, false, {36, 38, 40}},
+    {"TabSheet3", 16, 488, "Edit16", "ComboBox16", "SpinEdit16", {}, "", 0, false, {37, 39, 41}},
+};
+
+// The controls of a page that Tab visits, in the order their focus numbers give.
+QStringList tabStops(const char *page)
+{
+    QList<std::pair<int, QString>> stops;
+    for (const Row &row : rows) {
+        if (qstrcmp(row.page, page) != 0)
+            continue;
+        stops.append({row.order[0], QLatin1String(row.edit)});
+        stops.append({row.order[1], QLatin1String(row.combo)});
+        if (row.spinEnabled)
+            stops.append({row.order[2], QLatin1String(row.spin)});
+    }
+    std::sort(stops.begin(), stops.end());
+    QStringList names;
+    for (const auto &stop : stops)
+        names << stop.second;
+    return names;
+}
+
+} // namespace
+
+class TestMessagesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void pages();
+    void rowControls_data();
+    void rowControls();
+    void focusTraversal_data();
+    void focusTraversal();
+    void modalShowing();
+    void valuesAndPageKeptAcrossShowings();
+    void enterEscOkCancelKeepWindowOpen();
+    void altCAlwaysSelectsConnection();
+    void resizeKeepsControlsInPlace();
+    void messagesByMouseAndByMenuKeyboardMode();
+
+private:
+    // Chooses Messages in the main window the way `trigger` does, runs `inside` once the Messages
+    // window is up in its modal loop, then closes it as its close box would. Returns once the
+    // command has finished.
+    void whileShown(const std::function<void()> &trigger, const std::function<void()> &inside);
+    void whileShown(const std::function<void()> &inside)
+    {
+        whileShown(
+            [] {
+                QVERIFY(activate(Form1));
+                QTest::keyClick(Form1->windowHandle(), Qt::Key_M, Qt::AltModifier);
+            },
+            inside);
+    }
+};
+
+void TestMessagesWindow::initTestCase()
+{
+    Application->Initialize();
+    Application->Title = QStringLiteral("Zemlo by Kestrin");
+}
+
+void TestMessagesWindow::init()
+{
+    Application->CreateForm(Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(activate(Form1));
+}
+
+void TestMessagesWindow::cleanup()
+{
+    Application->FreeForms();
+}
+
+void TestMessagesWindow::whileShown(const std::function<void()> &trigger, const std::function<void()> &inside)
+{
+    bool ran = false;
+    std::function<void()> poll = [&] {
+        if (!Form2 || !Form2->isVisible() || QApplication::activeModalWidget() != Form2) {
+            QTimer::singleShot(5, poll);
+            return;
+        }
+        QVERIFY(activate(Form2));
+        inside();
+        ran = true;
+        Form2->close();
+    };
+    QTimer::singleShot(0, poll);
+    trigger();
+    QTRY_VERIFY(ran);
+    QTRY_VERIFY(!Form2->isVisible());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMessagesWindow::windowSettings()
+{
+    QVERIFY(!Form2);
+    TForm2 *created = nullptr;
+    whileShown([&] {
+        created = Form2;
+        QCOMPARE(Form2->objectName(), QStringLiteral("Form2"));
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Zemlo by Kestrin - Messages"));
+        QCOMPARE(Form2->windowModality(), Qt::ApplicationModal);
+        const Qt::WindowFlags flags = Form2->windowFlags();
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+        QVERIFY(Form2->minimumSize() != Form2->maximumSize());
+        QCOMPARE(Form2->frameGeometry().size(), QSize(789, 619));
+        const QRect screen = Form2->screen()->availableGeometry();
+        QVERIFY(qAbs(Form2->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(Form2->frameGeometry().center().y() - screen.center().y()) <= 1);
+        QCOMPARE(Form2->backgroundRole(), QPalette::Button);
+        QCOMPARE(Form2->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(Form2->font().pixelSize(), 11);
+        // The client area holds every control.
+        const QRect client = Form2->centralWidget()->rect();
+        for (QWidget *child : Form2->centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(client.contains(child->geometry()), qPrintable(child->objectName()));
+    });
+    QVERIFY(Form2);
+    QCOMPARE(Form2, created);
+    QVERIFY(!Form2->isVisible());
+}
+
+void TestMessagesWindow::pages()
+{
+    Application->CreateForm(Form2);
+    auto *pages = component<TPageControl>(Form2, QStringLiteral("PageControl1"));
+    QCOMPARE(pages->parentWidget(), Form2->centralWidget());
+    QCOMPARE(pages->geometry(), QRect(8, 8, 769, 545));
+    QCOMPARE(pages->count(), 3);
+    const QStringList names{"TabSheet1", "TabSheet2", "TabSheet3"};
+    const QStringList captions{"&Connection", "&Hello", "&Unsolicited"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pages->widget(i), component<TTabSheet>(Form2, names[i]));
+        QCOMPARE(pages->tabText(i), captions[i]);
+    }
+    QCOMPARE(pages->currentIndex(), 2);
+
+    const struct
+    {
+        const char *name, *caption;
+        QRect geometry;
+        int order;
+    } buttons[] = {{"Button1", "&OK", {624, 560, 75, 25}, 1}, {"Button2", "&Cancel", {704, 560, 75, 25}, 2}};
+    for (const auto &b : buttons) {
+        auto *button = component<TButton>(Form2, QLatin1String(b.name));
+        QCOMPARE(button->parentWidget(), Form2->centralWidget());
+        QCOMPARE(button->text(), QLatin1String(b.caption));
+        QCOMPARE(button->geometry(), b.geometry);
+        QCOMPARE(button->property("TabOrder").toInt(), b.order);
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 8 <= button->width());
+    }
+    QCOMPARE(pages->property("TabOrder").toInt(), 0);
+}
+
+void TestMessagesWindow::rowControls_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const Row &row = rows[i];
+        const char *page = row.page[8] == '1' ? "Connection" : row.page[8] == '2' ? "Hello" : "Unsolicited";
+        QTest::addRow("%s row %d%s", page, row.number, row.spinEnabled ? "" : ", disabled number") << i;
+    }
+}
+
+void TestMessagesWindow::rowControls()
+{
+    QFETCH(int, index);
+    const Row &row = rows[index];
+    Application->CreateForm(Form2);
+    QWidget *page = component(Form2, QLatin1String(row.page));
+
+    auto *edit = component<TEdit>(Form2, QLatin1String(row.edit));
+    auto *combo = component<TComboBox>(Form2, QLatin1String(row.combo));
+    auto *spin = component<TSpinEdit>(Form2, QLatin1String(row.spin));
+    for (QWidget *control : {static_cast<QWidget *>(edit), static_cast<QWidget *>(combo), static_cast<QWidget *>(spin)})
+        QCOMPARE(control->parentWidget(), page);
+
+    QCOMPARE(edit->geometry(), QRect(8, row.y, 609, 21));
+    QCOMPARE(combo->geometry(), QRect(624, row.y, 73, 21));
+    QCOMPARE(spin->geometry(), QRect(704, row.y, 49, 22));
+
+    QCOMPARE(edit->text(), row.text);
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(edit->maxLength() > 1000000);
+    QVERIFY(edit->isEnabled());
+
+    QStringList items{"Inactive", "Every", "Random"};
+    if (qstrcmp(row.combo, "ComboBox1") == 0)
+        items << "Ones";
+    QStringList actual;
+    for (int i = 0; i < combo->count(); ++i)
+        actual << combo->itemText(i);
+    QCOMPARE(actual, items);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->currentText(), QLatin1String(row.mode));
+    QCOMPARE(combo->currentIndex(), int(items.indexOf(QLatin1String(row.mode))));
+    QCOMPARE(combo->itemHeight(), 13);
+    QVERIFY(combo->isEnabled());
+
+    QCOMPARE(spin->value(), row.value);
+    QCOMPARE(spin->minValue(), 0);
+    QCOMPARE(spin->maxValue(), 0);
+    QCOMPARE(spin->minimum(), std::numeric_limits<int>::min());
+    QCOMPARE(spin->maximum(), std::numeric_limits<int>::max());
+    QCOMPARE(spin->singleStep(), 1);
+    QCOMPARE(spin->isEnabled(), row.spinEnabled);
+
+    QCOMPARE(edit->property("TabOrder").toInt(), row.order[0]);
+    QCOMPARE(combo->property("TabOrder").toInt(), row.order[1]);
+    QCOMPARE(spin->property("TabOrder").toInt(), row.order[2]);
+}
+
+void TestMessagesWindow::focusTraversal_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("Connection") << 0 << tabStops("TabSheet1");
+    QTest::newRow("Hello") << 1 << tabStops("TabSheet2");
+    QTest::newRow("Unsolicited") << 2 << tabStops("TabSheet3");
+}
+
+void TestMessagesWindow::focusTraversal()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, stops);
+    const QStringList cycle = QStringList{"PageControl1"} + stops + QStringList{"Button1", "Button2", "PageControl1"};
+
+    QStringList forward, backward;
+    whileShown([&] {
+        QWindow *window = Form2->windowHandle();
+        Form2->PageControl1->setCurrentIndex(page);
+        Form2->PageControl1->setFocus();
+        forward << focusedComponent();
+        for (qsizetype i = 1; i < cycle.size(); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            forward << focusedComponent();
+        }
+        backward << focusedComponent();
+        for (qsizetype i = 1; i < cycle.size(); ++i) {
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << focusedComponent();
+        }
+    });
+    QCOMPARE(forward, cycle);
+    QStringList reversed = cycle;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(backward, reversed);
+}
+
+void TestMessagesWindow::modalShowing()
+{
+    const QString log = Form1->Memo1->toPlainText();
+    QSignalSpy stop(Form1->Button2, &QPushButton::clicked);
+    QSignalSpy messages(Form1->Messages1, &QAction::triggered);
+    bool returned = false;
+    whileShown([&] {
+        QCOMPARE(QApplication::activeModalWidget(), Form2);
+        QVERIFY(Form2->isActiveWindow());
+        // The main window takes no input while the Messages window is up.
+        QWindow *main = Form1->windowHandle();
+        typeText(main, QStringLiteral("typed"));
+        QTest::mouseClick(main, Qt::LeftButton, {}, Form1->Button2->mapTo(Form1, Form1->Button2->rect().center()));
+        QTest::mouseClick(main, Qt::LeftButton, {},
+                          Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
+        QTest::qWait(50);
+        QVERIFY(!returned);
+    });
+    returned = true;
+    QCOMPARE(Form1->Memo1->toPlainText(), log);
+    QCOMPARE(stop.count(), 0);
+    QCOMPARE(messages.count(), 1);
+    // The main window takes input again, with the focus where it was.
+    QVERIFY(activate(Form1));
+    QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
+    typeText(Form1->windowHandle(), QStringLiteral("x"));
+    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("x") + log);
+}
+
+void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
+{
+    TForm2 *first = nullptr;
+    whileShown([&] {
+        first = Form2;
+        QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet3);
+        QWindow *window = Form2->windowHandle();
+        const auto typeInto = [window](QWidget *control, const QString &text) {
+            control->setFocus();
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            typeText(window, text);
+        };
+        typeInto(Form2->Edit7, QStringLiteral("QRT at 22 UTC"));
+        typeInto(Form2->ComboBox7, QStringLiteral("Sometimes"));
+        typeInto(Form2->SpinEdit1, QStringLiteral("-5"));
+        typeInto(Form2->SpinEdit3, QStringLiteral("1234"));
+        Form2->ComboBox2->setFocus();
+        QTest::keyClick(window, Qt::Key_Up);             // picks the item above "Random"
+        Form2->Edit2->setFocus();                        // leaving the fields commits them
+        QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet2);
+        typeInto(Form2->Edit4, QStringLiteral("Hi from the Hello page"));
+    });
+    QVERIFY(Form2);
+    whileShown([&] {
+        QCOMPARE(Form2, first);
+        QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet2);
+        QCOMPARE(Form2->Edit4->text(), QStringLiteral("Hi from the Hello page"));
+        QCOMPARE(Form2->Edit7->text(), QStringLiteral("QRT at 22 UTC"));
+        QCOMPARE(Form2->ComboBox7->currentText(), QStringLiteral("Sometimes"));
+        QCOMPARE(Form2->ComboBox7->count(), 3);
+        QCOMPARE(Form2->ComboBox2->currentText(), QStringLiteral("Every"));
+        QCOMPARE(Form2->SpinEdit1->value(), -5);
+        QCOMPARE(Form2->SpinEdit3->value(), 1234);
+        QCOMPARE(Form2->Edit1->text(), D);
+    });
+    QCOMPARE(Form1->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 20);
+}
+
+void TestMessagesWindow::enterEscOkCancelKeepWindowOpen()
+{
+    whileShown([&] {
+        QWindow *window = Form2->windowHandle();
+        const QString text = Form2->Edit3->text();
+        const QString mode = Form2->ComboBox3->currentText();
+        Form2->Edit3->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Enter);
+        QTest::keyClick(window, Qt::Key_Escape);
+        Form2->ComboBox3->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Escape);
+        for (QPushButton *button : {Form2->Button1, Form2->Button2}) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(Form2, button->rect().center()));
+            button->setFocus();
+            QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClick(window, Qt::Key_Space);
+        }
+        QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(150);
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), Form2);
+        QCOMPARE(Form2->Edit3->text(), text);
+        QCOMPARE(Form2->ComboBox3->currentText(), mode);
+    });
+}
+
+void TestMessagesWindow::altCAlwaysSelectsConnection()
+{
+    whileShown([&] {
+        QWindow *window = Form2->windowHandle();
+        QSignalSpy cancel(Form2->Button2, &QPushButton::clicked);
+        for (int press = 0; press < 3; ++press) {
+            Form2->PageControl1->setCurrentIndex(2);
+            Form2->Edit1->setFocus();
+            QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
+            QCOMPARE(Form2->PageControl1->currentIndex(), 0);
+            QVERIFY(focusedComponent() != QStringLiteral("Button2"));
+        }
+        QTest::keyClick(window, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(Form2->PageControl1->currentIndex(), 2);
+        QCOMPARE(cancel.count(), 0);
+    });
+}
+
+void TestMessagesWindow::resizeKeepsControlsInPlace()
+{
+    whileShown([&] {
+        QHash<QWidget *, QRect> before;
+        const auto controls = Form2->centralWidget()->findChildren<QWidget *>();
+        for (QWidget *w : controls)
+            before.insert(w, w->geometry());
+        Form2->resize(1100, 800);
+        QTRY_COMPARE(Form2->size(), QSize(1100, 800));
+        for (QWidget *w : controls) {
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                QCOMPARE(w->geometry(), before.value(w));
+        }
+    });
+}
+
+void TestMessagesWindow::messagesByMouseAndByMenuKeyboardMode()
+{
+    QWindow *main = Form1->windowHandle();
+    int shown = 0;
+    whileShown(
+        [&] {
+            QTest::mouseClick(main, Qt::LeftButton, {},
+                              Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
+        },
+        [&] { ++shown; });
+    // Alt alone puts the menu bar in keyboard mode; the entry's letter then chooses it.
+    QVERIFY(activate(Form1));
+    whileShown(
+        [&] {
+            QTest::keyPress(main, Qt::Key_Alt);
+            QTest::keyRelease(main, Qt::Key_Alt);
+            QTest::keyClick(main, Qt::Key_M);
+        },
+        [&] { ++shown; });
+    QCOMPARE(shown, 2);
+    QVERIFY(!Form1->menuBar()->activeAction());
+    QVERIFY(activate(Form1));
+    QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
+}
+
+QTEST_MAIN(TestMessagesWindow)
+#include "tst_unit2.moc"

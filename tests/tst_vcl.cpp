@@ -1,0 +1,265 @@
+#include "Helpers.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Spin.h"
+#include "vcl/StdCtrls.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A form put together in code: a page control with two pages and a button, each control
+// given the focus number it would carry in a form description.
+struct Fixture
+{
+    std::unique_ptr<TForm> form = std::make_unique<TForm>();
+    QWidget *client = new QWidget;
+    TPageControl *pages = new TPageControl(client);
+    TTabSheet *first = new TTabSheet;
+    TTabSheet *second = new TTabSheet;
+    TButton *button = new TButton(client);
+
+    Fixture()
+    {
+        form->setObjectName(QStringLiteral("FixtureForm"));
+        form->setCentralWidget(client);
+        pages->addTab(first, QStringLiteral("&Cats"));
+        pages->addTab(second, QStringLiteral("&Dogs"));
+        pages->setObjectName(QStringLiteral("Pages1"));
+        button->setObjectName(QStringLiteral("Button1"));
+        button->setText(QStringLiteral("&Close"));
+        pages->setProperty("TabOrder", 1);
+        button->setProperty("TabOrder", 0);
+    }
+
+    TEdit *edit(QWidget *page, const char *name, int order)
+    {
+        auto *e = new TEdit(page);
+        e->setObjectName(QLatin1String(name));
+        e->setProperty("TabOrder", order);
+        return e;
+    }
+};
+
+} // namespace
+
+class TestToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void spinEditTyping_data();
+    void spinEditTyping();
+    void spinEditBounds();
+    void comboBoxText();
+    void comboBoxKeepsTypedWord();
+    void memoTabMovesFocus();
+    void focusChainFollowsOrdersPerParent();
+    void duplicateFocusOrderFails();
+    void firstAcceleratorOwnerWins();
+    void showModalReturnsOnClose();
+};
+
+void TestToolkit::spinEditTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("negative") << "-123" << -123;
+    QTest::newRow("above zero") << "42" << 42;
+    QTest::newRow("largest") << "2147483647" << std::numeric_limits<int>::max();
+    QTest::newRow("smallest") << "-2147483648" << std::numeric_limits<int>::min();
+    QTest::newRow("one past largest: last digit refused") << "2147483648" << 214748364;
+    QTest::newRow("one past smallest: last digit refused") << "-2147483649" << -214748364;
+    QTest::newRow("letters refused") << "abc" << 5;
+    QTest::newRow("letters among digits refused") << "12a" << 12;
+    QTest::newRow("exponent refused") << "1e3" << 13;
+    QTest::newRow("decimal point refused") << "1.5" << 15;
+    QTest::newRow("group separator refused") << "1,000" << 1000;
+    QTest::newRow("sign alone reverts") << "-" << 5;
+    QTest::newRow("plus alone reverts") << "+" << 5;
+    QTest::newRow("empty reverts") << "" << 5;
+    QTest::newRow("explicit plus") << "+7" << 7;
+    QTest::newRow("leading space") << " 42" << 42;
+}
+
+void TestToolkit::spinEditTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+
+    QWidget window;
+    auto *spin = new TSpinEdit(&window);
+    auto *other = new TEdit(&window);
+    other->move(0, 40);
+    spin->setValue(5);
+    window.show();
+    QVERIFY(activate(&window));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+    typeText(window.windowHandle(), typed);
+    other->setFocus();
+    QCOMPARE(spin->value(), expected);
+    QCOMPARE(spin->text(), QString::number(expected));
+}
+
+void TestToolkit::spinEditBounds()
+{
+    TSpinEdit unbounded;
+    unbounded.setValue(15);
+    unbounded.setMinValue(0);
+    unbounded.setMaxValue(0);
+    QCOMPARE(unbounded.value(), 15);
+    unbounded.stepBy(-16);
+    QCOMPARE(unbounded.value(), -1);
+    unbounded.setValue(std::numeric_limits<int>::max());
+    unbounded.stepBy(1);
+    QCOMPARE(unbounded.value(), std::numeric_limits<int>::max());
+
+    TSpinEdit bounded;
+    bounded.setMinValue(1);
+    bounded.setMaxValue(10);
+    bounded.setValue(50);
+    QCOMPARE(bounded.value(), 10);
+    bounded.setValue(-3);
+    QCOMPARE(bounded.value(), 1);
+}
+
+void TestToolkit::comboBoxText()
+{
+    TComboBox combo;
+    combo.addItems({"Inactive", "Every", "Random"});
+    combo.setText(QStringLiteral("Random"));
+    QCOMPARE(combo.currentIndex(), 2);
+    combo.setText(QString());
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QString());
+    combo.setText(QStringLiteral("random"));
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QStringLiteral("random"));
+    QCOMPARE(combo.count(), 3);
+}
+
+void TestToolkit::comboBoxKeepsTypedWord()
+{
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QStringLiteral("Every"));
+    auto *other = new TEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(activate(&window));
+    for (int key : {Qt::Key_Return, Qt::Key_Tab}) {
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        typeText(window.windowHandle(), QStringLiteral("Sometimes"));
+        QTest::keyClick(window.windowHandle(), Qt::Key(key));
+        other->setFocus();
+        QCOMPARE(combo->currentText(), QStringLiteral("Sometimes"));
+        QCOMPARE(combo->count(), 3);
+    }
+}
+
+void TestToolkit::memoTabMovesFocus()
+{
+    QWidget window;
+    auto *memo = new TMemo(&window);
+    auto *button = new TButton(&window);
+    memo->setLines({"one", "two"});
+    QCOMPARE(memo->lines(), QStringList({"one", "two"}));
+    window.show();
+    QVERIFY(activate(&window));
+    memo->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+void TestToolkit::focusChainFollowsOrdersPerParent()
+{
+    Fixture f;
+    // Page orders count within their page; the page control's pages follow it in tab order.
+    f.edit(f.second, "Edit1", 1);
+    f.edit(f.second, "Edit2", 0);
+    f.edit(f.first, "Edit3", 1);
+    f.edit(f.first, "Edit4", 0);
+    f.form->Loaded();
+    f.form->show();
+    QVERIFY(activate(f.form.get()));
+    QCOMPARE(focusedComponent(), QStringLiteral("Button1"));
+
+    QStringList visited;
+    for (int page = 0; page < 2; ++page) {
+        f.pages->setCurrentIndex(page);
+        f.button->setFocus();
+        QStringList cycle{focusedComponent()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(f.form->windowHandle(), Qt::Key_Tab);
+            cycle << focusedComponent();
+        }
+        visited << cycle.join(QLatin1Char(' '));
+    }
+    QCOMPARE(visited, QStringList({"Button1 Pages1 Edit4 Edit3 Button1", "Button1 Pages1 Edit2 Edit1 Button1"}));
+}
+
+void TestToolkit::duplicateFocusOrderFails()
+{
+    Fixture f;
+    f.edit(f.first, "Edit1", 0);
+    f.edit(f.first, "Edit2", 0);
+    try {
+        f.form->Loaded();
+        QFAIL("a form with two controls at one focus order loaded");
+    } catch (const std::invalid_argument &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.contains(QLatin1String("FixtureForm")), error.what());
+        QVERIFY2(message.contains(QLatin1String("Edit1")) && message.contains(QLatin1String("Edit2")), error.what());
+    }
+}
+
+void TestToolkit::firstAcceleratorOwnerWins()
+{
+    Fixture f;
+    f.pages->setProperty("TabOrder", 0);
+    f.button->setProperty("TabOrder", 1);
+    f.form->Loaded();
+    f.form->show();
+    QVERIFY(activate(f.form.get()));
+    f.pages->setCurrentIndex(1);
+    QCOMPARE(f.button->shortcut(), QKeySequence());
+    QCOMPARE(f.button->text(), QStringLiteral("&Close"));
+    for (int press = 0; press < 2; ++press) {
+        f.pages->setCurrentIndex(1);
+        QTest::keyClick(f.form->windowHandle(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(f.pages->currentIndex(), 0);
+    }
+}
+
+void TestToolkit::showModalReturnsOnClose()
+{
+    Fixture f;
+    TEdit *edit = f.edit(f.first, "Edit1", 0);
+    f.form->Loaded();
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        wasModal = QApplication::activeModalWidget() == f.form.get();
+        edit->setText(QStringLiteral("kept"));
+        f.form->Close();
+    });
+    QCOMPARE(f.form->ShowModal(), 0);
+    QVERIFY(wasModal);
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(edit->text(), QStringLiteral("kept"));
+}
+
+QTEST_MAIN(TestToolkit)
+#include "tst_vcl.moc"
