@@ -37,3 +37,14 @@ inline bool activate(QWidget *window)
     QApplication::setActiveWindow(window);
     return QTest::qWaitForWindowActive(window);
 }
+
+// Types text through a window, as keyboard input that goes where the window's focus is;
+// unlike the widget overloads this goes through the window system's modality.
+inline void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar upper = c.toUpper();
+        const Qt::Key key = upper.unicode() < 0x80 && upper.isPrint() ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window, key, QString(c), Qt::NoModifier);
+    }
+}
