@@ -55,25 +55,38 @@ bool isPage(const QWidget *widget)
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    s_underConstruction = this;
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    if (s_underConstruction == this)
+        s_underConstruction = nullptr;
+}
 
 void TForm::Loaded()
 {
+    if (s_underConstruction == this)
+        s_underConstruction = nullptr;
     applyWindowSettings();
     bindHandlers();
     buildFocusChain();
 }
 
+// The description names the font before any component, so the components take it once when
+// they are created instead of being measured and laid out again for a font change.
+void TForm::applyFont()
+{
+    if (m_fontName.isEmpty())
+        return;
+    QFont font(m_fontName);
+    if (m_fontHeight != 0)
+        font.setPixelSize(std::abs(m_fontHeight));
+    setFont(font);
+}
+
 void TForm::applyWindowSettings()
 {
-    if (!m_fontName.isEmpty()) {
-        QFont font(m_fontName);
-        if (m_fontHeight != 0)
-            font.setPixelSize(std::abs(m_fontHeight));
-        setFont(font);
-    }
     // A window fills itself with the palette's Window colour unless it fills its own background.
     setBackgroundRole(m_color == clBtnFace ? QPalette::Button : QPalette::Base);
     setAutoFillBackground(true);

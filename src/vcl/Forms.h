@@ -40,8 +40,8 @@ public:
     void setBorderIcons(TBorderIcons icons) { m_borderIcons = icons; }
     void setPosition(TPosition position) { m_position = position; }
     void setColor(TColor color) { m_color = color; }
-    void setFontName(const QString &name) { m_fontName = name; }
-    void setFontHeight(int height) { m_fontHeight = height; }
+    void setFontName(const QString &name) { m_fontName = name; applyFont(); }
+    void setFontHeight(int height) { m_fontHeight = height; applyFont(); }
     void setClientWidth(int width) { m_clientSize.setWidth(width); }
     void setClientHeight(int height) { m_clientSize.setHeight(height); }
     void setWidth(int width) { m_outerSize.setWidth(width); }
@@ -58,6 +58,8 @@ public:
 
     // Called by the application object once the form description has built the components.
     void Loaded();
+    // The form whose description is being built, if any.
+    static TForm *underConstruction() { return s_underConstruction; }
 
     void setVisible(bool visible) override;
 
@@ -67,6 +69,7 @@ protected:
 
 private:
     void applyWindowSettings();
+    void applyFont();
     void bindHandlers();
     void buildFocusChain();
     void claimAccelerators(const QList<QWidget *> &chain);
@@ -83,6 +86,7 @@ private:
     QSize m_outerSize{-1, -1};
     bool m_frameKnown = false;
     QEventLoop *m_modalLoop = nullptr;
+    static inline TForm *s_underConstruction = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TForm::TBorderIcons)
