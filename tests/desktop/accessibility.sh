@@ -3,7 +3,7 @@
 # what it is, the disabled number fields say so, and what the user types is what it reads.
 # Run under with-xvfb.sh. Usage: accessibility.sh ZEMLO
 set -u
-. "$(dirname "$0")/session.sh"
+. "$(dirname "$0")/../e2e/session.sh"
 start_accessibility_bus
 start_program "$1"
 main=$(wait_window "Zemlo by Kestrin") || exit 1

@@ -3,7 +3,7 @@
 # mode from the list, close, reopen and find the edit kept, then end the program.
 # Run under with-xvfb.sh. Usage: keyboard.sh ZEMLO
 set -u
-. "$(dirname "$0")/session.sh"
+. "$(dirname "$0")/../e2e/session.sh"
 start_accessibility_bus
 start_program "$1"
 main=$(wait_window "Zemlo by Kestrin") || exit 1
@@ -23,7 +23,7 @@ expect_eq "the main window takes input again" "$main" "$(xdotool getactivewindow
 
 xdotool key alt+m
 messages=$(wait_window "Zemlo by Kestrin - Messages") || exit 1
-atspi values "Unsolicited message 1, text=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import atspi; print(atspi.TEXT_D)' "$here") 73!" \
+atspi values "Unsolicited message 1, text=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import atspi; print(atspi.TEXT_D)' "$here/../desktop") 73!" \
     "Unsolicited message 1, mode=Every" "Unsolicited message 1, number=0" \
     || fail "the edits are kept"
 xdotool key alt+F4

@@ -3,7 +3,7 @@
 # desktop entry it belongs to, read from its application object and from its window.
 # Run under with-xvfb.sh. Usage: metadata.sh ZEMLO PROBE_PLUGIN_DIR
 set -u
-. "$(dirname "$0")/session.sh"
+. "$(dirname "$0")/../e2e/session.sh"
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 start_accessibility_bus

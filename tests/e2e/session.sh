@@ -3,7 +3,7 @@
 # user does.
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 here=$(dirname "${BASH_SOURCE[0]}")
-atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
+atspi() { /usr/bin/python3 "$here/../desktop/atspi.py" "$@"; }
 
 start_accessibility_bus()
 {
