@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The typical use on the real program: Alt+M opens the Messages window centred at its outer size
 # on the Unsolicited page; an edit made there is shown again after Alt+F4 and reopening; the
-# main window then ends the program with exit status 0.
+# main window then ends the program with exit status 0. Minimising it does not end its showing,
+# and the window manager's close request closes it like Alt+F4.
 # Run under with-xvfb.sh. Usage: messages_window.sh ZEMLO
 set -u
 . "$(dirname "$0")/session.sh"
@@ -46,6 +47,19 @@ sleep 0.5
 shot "$messages" "$work/reopened.png"
 same "$work/edited.png" "$work/reopened.png" || fail "the reopened window does not show the edit as it was left"
 
+# Minimising the window does not end its modal showing; restored, it is still the one in front.
+xdotool windowminimize --sync "$messages"
+sleep 0.3
+wmctrl -i -a "$messages"
+sleep 0.5
+xwininfo -id "$messages" | grep -q IsViewable || fail "the Messages window did not come back after minimising"
+expect_eq "the restored Messages window is active" "$messages" "$(xdotool getactivewindow)"
+
+# The close box asks the window to close as the window manager's close request does.
+wmctrl -i -c "$messages"
+wait_gone "$messages" || fail "the close request leaves the Messages window open"
+xdotool windowactivate --sync "$main" key alt+m
+messages=$(wait_window "Zemlo by Kestrin - Messages") || exit 1
 xdotool key alt+F4
 wait_gone "$messages" || fail "Alt+F4 leaves the Messages window open"
 xdotool windowactivate --sync "$main" key alt+F4
