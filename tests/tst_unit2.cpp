@@ -318,6 +318,8 @@ void TestMessagesWindow::modalShowing()
     whileShown([&] {
         QCOMPARE(QApplication::activeModalWidget(), Form2);
         QVERIFY(Form2->isActiveWindow());
+        // The menu bar let go of its entry before the modal showing began.
+        QTRY_VERIFY(!Form1->menuBar()->activeAction());
         // The main window takes no input while the Messages window is up.
         QWindow *main = Form1->windowHandle();
         typeText(main, QStringLiteral("typed"));

@@ -139,7 +139,10 @@ void TForm::bindHandlers()
         // The handler runs after the control has finished its own event, so that a menu entry
         // or button is released before a handler that opens a modal window starts its loop.
         auto dispatch = [this, index, component] {
-            QTimer::singleShot(0, this, [this, index, component] { invokeHandler(index, component); });
+            QTimer::singleShot(0, this, [this, index, sender = QPointer<QObject>(component)] {
+                if (sender)
+                    invokeHandler(index, sender);
+            });
         };
         if (auto *button = qobject_cast<QAbstractButton *>(component))
             connect(button, &QAbstractButton::clicked, this, dispatch);
