@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include <QAbstractItemView>
+#include <QMimeData>
 #include <QAccessibleWidget>
 #include <QStyledItemDelegate>
 
@@ -16,6 +17,15 @@ TMemo::TMemo(QWidget *parent)
     // Qt's break-anywhere fallback rescans the rest of the line for each wrapped line, so pasting
     // one unbroken line of a million characters took about a minute.
     setWordWrapMode(QTextOption::WordWrap);
+}
+
+void TMemo::insertFromMimeData(const QMimeData *source)
+{
+    // A middle click with nothing selected anywhere hands over a selection with no data at all,
+    // and Qt's text control crashes on inserting that.
+    if (!source || source->formats().isEmpty())
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void TMemo::setLines(const QStringList &lines)

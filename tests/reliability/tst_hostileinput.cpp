@@ -24,7 +24,7 @@ private slots:
 
 namespace {
 
-enum class Way { PasteText, PasteBytes, Type };
+enum class Way { PasteText, PasteBytes, PasteNothing, Type };
 
 QString repeatedTo(const QString &unit, qsizetype length)
 {
@@ -105,6 +105,12 @@ void TstHostileInput::input_data()
         << "Form1" << "Memo1" << paste << controlCharacters() << QByteArray() << "^begin.*end$" << false;
     QTest::newRow("log: paste invalid UTF-8") << "Form1" << "Memo1" << pasteBytes << QString() << InvalidUtf8
                                               << "^ok \uFFFD.* end$" << false;
+
+    // With nothing selected anywhere, a middle click on X pastes a selection that holds nothing.
+    QTest::newRow("log: paste a clipboard that holds nothing")
+        << "Form1" << "Memo1" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
+    QTest::newRow("message text: paste a clipboard that holds nothing")
+        << "Form2" << "Edit3" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
 
     QTest::newRow("message text: paste 10 MB") << "Form2" << "Edit3" << paste << tenMegabyteLine << QByteArray()
                                                << tenMegabyteLine << true;
@@ -208,7 +214,8 @@ void TstHostileInput::input()
         before = controlValues();
 
         QWindow *handle = form->windowHandle();
-        QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+        if (way != int(Way::PasteNothing))
+            QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
         if (way == int(Way::Type)) {
             if (text.isEmpty())
                 QTest::keyClick(handle, Qt::Key_Delete);
@@ -216,7 +223,9 @@ void TstHostileInput::input()
                 typeCharacter(handle, text.mid(i, 1));
         } else {
             auto *data = new QMimeData;
-            if (way == int(Way::PasteBytes))
+            if (way == int(Way::PasteNothing))
+                ;
+            else if (way == int(Way::PasteBytes))
                 data->setData(QStringLiteral("text/plain"), bytes);
             else
                 data->setText(text);
@@ -245,7 +254,9 @@ void TstHostileInput::input()
     others.removeAll(key);
     QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1String(", "))));
 
-    if (exact) {
+    if (way == int(Way::PasteNothing)) {
+        QCOMPARE(after.value(key), before.value(key));
+    } else if (exact) {
         QVERIFY2(value == expected, qPrintable(QStringLiteral("%1 characters: %2").arg(value.size()).arg(value.left(80))));
     } else {
         const QRegularExpression pattern(expected, QRegularExpression::DotMatchesEverythingOption);
