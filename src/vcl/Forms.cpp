@@ -243,28 +243,32 @@ void TForm::claimAccelerators(const QList<QWidget *> &chain)
 void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
+        // Centred before the native window exists, the position is taken to be the frame's.
+        if (m_position == poScreenCenter)
+            centreOnScreen();
         if (!windowHandle()) {
             create();
             windowHandle()->installEventFilter(this);
         }
-        if (m_position == poScreenCenter)
-            centreOnScreen();
     }
     QMainWindow::setVisible(visible);
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameKnown
-        && windowHandle()->isExposed()) {
-        // Only now does the window manager's frame have a size. Fit the outer size the
-        // description asks for and centre the frame, not just the client area.
-        m_frameKnown = true;
+    const QEvent::Type type = event->type();
+    if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move)) {
+        // The window manager's frame has a size only once it has taken the window, which may be
+        // after the first exposure. Then fit the outer size the description asks for and centre
+        // the frame, not just the client area.
         const QMargins frame = windowHandle()->frameMargins();
-        if (m_outerSize.isValid() && !m_clientSize.isValid())
-            resize(m_outerSize.shrunkBy(frame));
-        if (m_position == poScreenCenter)
-            centreOnScreen();
+        if (frame != m_frame) {
+            m_frame = frame;
+            if (m_outerSize.isValid() && !m_clientSize.isValid())
+                resize(m_outerSize.shrunkBy(frame));
+            if (m_position == poScreenCenter)
+                centreOnScreen();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -277,10 +281,15 @@ void TForm::centreOnScreen()
     const QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!target)
         return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(frame);
+    QWindow *window = windowHandle();
+    const QSize outer = size().grownBy(window ? window->frameMargins() : QMargins());
     const QRect area = target->availableGeometry();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    // Once the native window exists, only it knows the frame as of now.
+    if (window)
+        window->setFramePosition(frameAt);
+    else
+        move(frameAt);
 }
 
 int TForm::ShowModal()

@@ -84,7 +84,7 @@ private:
     int m_fontHeight = 0;
     QSize m_clientSize{-1, -1};
     QSize m_outerSize{-1, -1};
-    bool m_frameKnown = false;
+    QMargins m_frame;
     QEventLoop *m_modalLoop = nullptr;
     static inline TForm *s_underConstruction = nullptr;
 };

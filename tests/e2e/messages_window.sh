@@ -21,12 +21,17 @@ xdotool key alt+m
 messages=$(wait_window "Zemlo by Kestrin - Messages") || exit 1
 sleep 0.5
 
-read -r x y w h <<<"$(xwininfo -id "$messages" | awk '/Absolute upper-left X/ {x=$NF}
-    /Absolute upper-left Y/ {y=$NF} /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}')"
-read -r fl fr ft fb <<<"$(xprop -id "$messages" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-expect_eq "outer size" "789x619" "$((w + fl + fr))x$((h + ft + fb))"
-frame_x=$((x - fl)); frame_y=$((y - ft))
-expect_eq "centred frame" "$(((1280 - 789) / 2)),$(((1024 - 619) / 2))" "$frame_x,$frame_y"
+# expect_centred WINDOW WHEN: the frame is 789 x 619 and centred on the 1280 x 1024 screen.
+expect_centred()
+{
+    local x y w h fl fr ft fb
+    read -r x y w h <<<"$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF}
+        /Absolute upper-left Y/ {y=$NF} /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}')"
+    read -r fl fr ft fb <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    expect_eq "outer size $2" "789x619" "$((w + fl + fr))x$((h + ft + fb))"
+    expect_eq "centred frame $2" "$(((1280 - 789) / 2)),$(((1024 - 619) / 2))" "$((x - fl)),$((y - ft))"
+}
+expect_centred "$messages" "at the first showing"
 grep -q '_NET_WM_STATE_MODAL' <<<"$(xprop -id "$messages" _NET_WM_STATE)" || fail "the window is not modal"
 
 # The focus starts on the tabs, so no caret blinks in the pictures compared below.
@@ -44,6 +49,7 @@ expect_eq "the main window is active again" "$main" "$(xdotool getactivewindow)"
 xdotool key alt+m
 messages=$(wait_window "Zemlo by Kestrin - Messages") || exit 1
 sleep 0.5
+expect_centred "$messages" "at the second showing"
 shot "$messages" "$work/reopened.png"
 same "$work/edited.png" "$work/reopened.png" || fail "the reopened window does not show the edit as it was left"
 
