@@ -103,6 +103,8 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
     }
 
+    int height() const { return m_height; }
+
 private:
     int m_height;
 };
@@ -204,7 +206,16 @@ void TComboBox::setText(const QString &text)
 void TComboBox::setItemHeight(int height)
 {
     m_itemHeight = height;
-    view()->setItemDelegate(new FixedHeightDelegate(height, this));
+}
+
+void TComboBox::showPopup()
+{
+    // Replacing the list's delegate rewires a dozen signals, so it waits for the first opening
+    // instead of slowing the building of every window full of selectors.
+    auto *rows = dynamic_cast<FixedHeightDelegate *>(view()->itemDelegate());
+    if (m_itemHeight > 0 && (!rows || rows->height() != m_itemHeight))
+        view()->setItemDelegate(new FixedHeightDelegate(m_itemHeight, this));
+    QComboBox::showPopup();
 }
 
 void TComboBox::keyPressEvent(QKeyEvent *event)

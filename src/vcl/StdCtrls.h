@@ -61,6 +61,7 @@ public:
     QString text() const { return currentText(); }
     void setItemHeight(int height);
     int itemHeight() const { return m_itemHeight; }
+    void showPopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
