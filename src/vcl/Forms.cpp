@@ -242,14 +242,13 @@ void TForm::claimAccelerators(const QList<QWidget *> &chain)
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
-        // Centred before the native window exists, the position is taken to be the frame's.
-        if (m_position == poScreenCenter)
-            centreOnScreen();
-        if (!windowHandle()) {
-            create();
-            windowHandle()->installEventFilter(this);
-        }
+    if (visible && !isVisible() && m_position == poScreenCenter) {
+        centreOnScreen();
+        m_centrePending = true;
+    }
+    if (visible && !windowHandle()) {
+        create();
+        windowHandle()->installEventFilter(this);
     }
     QMainWindow::setVisible(visible);
 }
@@ -258,16 +257,18 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move)) {
-        // The window manager's frame has a size only once it has taken the window, which may be
-        // after the first exposure. Then fit the outer size the description asks for and centre
-        // the frame, not just the client area.
+        // The window manager frames the window anew at each showing, and the frame's size is
+        // known only once it has. The first time, fit the outer size the description asks for;
+        // each time, centre the frame, not just the client area.
         const QMargins frame = windowHandle()->frameMargins();
-        if (frame != m_frame) {
-            m_frame = frame;
-            if (m_outerSize.isValid() && !m_clientSize.isValid())
+        if (!frame.isNull()) {
+            if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
                 resize(m_outerSize.shrunkBy(frame));
-            if (m_position == poScreenCenter)
+            m_frame = frame;
+            if (m_centrePending) {
+                m_centrePending = false;
                 centreOnScreen();
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -282,14 +283,16 @@ void TForm::centreOnScreen()
     if (!target)
         return;
     QWindow *window = windowHandle();
-    const QSize outer = size().grownBy(window ? window->frameMargins() : QMargins());
+    const QMargins frame = window && !window->frameMargins().isNull() ? window->frameMargins() : m_frame;
+    const QSize outer = size().grownBy(frame);
     const QRect area = target->availableGeometry();
     const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    // Once the native window exists, only it knows the frame as of now.
-    if (window)
+    if (!window)
+        move(frameAt); // before the native window exists, a position is the frame's
+    else if (isVisible())
         window->setFramePosition(frameAt);
     else
-        move(frameAt);
+        setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), size()));
 }
 
 int TForm::ShowModal()

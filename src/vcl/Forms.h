@@ -85,6 +85,7 @@ private:
     QSize m_clientSize{-1, -1};
     QSize m_outerSize{-1, -1};
     QMargins m_frame;
+    bool m_centrePending = false;
     QEventLoop *m_modalLoop = nullptr;
     static inline TForm *s_underConstruction = nullptr;
 };
