@@ -90,6 +90,10 @@ void TestMainWindow::windowSettings()
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(Form1->font().pixelSize(), 11);
     QCOMPARE(Form1->Memo1->font(), Form1->font());
+    // The classic face where it is installed, else its metric twin; never a wider fallback.
+    const QString resolved = QFontInfo(Form1->font()).family();
+    QVERIFY2(resolved == QLatin1String("MS Sans Serif") || resolved == QLatin1String("Liberation Sans"),
+             qPrintable(resolved));
 
     // Centred on the screen, frame included.
     const QRect screen = Form1->screen()->availableGeometry();
