@@ -1,5 +1,4 @@
-#include "Helpers.h"
-#include "Main.h"
+#include "Program.h"
 #include "Unit2.h"
 
 #include <QMenuBar>
@@ -7,20 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-const QString A = QStringLiteral("Sorry to busy to be engaged in chatting.");
-const QString B = QStringLiteral("Hello OM, happy to see you connecting. I think you are looking for my web site. Please go to it now.");
-const QString C = QStringLiteral("Good night. If you have any information please send it to me and I will put it on my site at "
-                                 "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.");
-const QString D = QStringLiteral("Hello, I will be in background and foreground from time to time. Just click \"move to "
-                                 "foreground\" or \"move to background\" in Power Point.");
-const QString E = QStringLiteral("I have a container full of 24 VAC 10 A transformers to sell. 5 EUR each. 10 pieces for "
-                                 "40 EUR and 100 pieces for 300 EUR.");
-const QString F = QStringLiteral("Thanks for chatting even if I perhaps did not write anything but not so busy now so I have "
-                                 "to leave chat. Will be back later.");
-
-} // namespace
+using namespace Texts;
 
 class TestMainWindow : public QObject
 {
@@ -50,16 +36,12 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    Application->Initialize();
-    Application->Title = QStringLiteral("Zemlo by Kestrin");
+    startApplication();
 }
 
 void TestMainWindow::init()
 {
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(activate(Form1));
+    QVERIFY(showMainWindow());
 }
 
 void TestMainWindow::cleanup()

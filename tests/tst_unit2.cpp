@@ -1,5 +1,4 @@
-#include "Helpers.h"
-#include "Main.h"
+#include "Program.h"
 #include "Unit2.h"
 
 #include <QSignalSpy>
@@ -11,13 +10,7 @@
 
 namespace {
 
-const QString A = QStringLiteral("Sorry to busy to be engaged in chatting.");
-const QString C = QStringLiteral("Good night. If you have any information please send it to me and I will put it on my site at "
-                                 "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.");
-const QString D = QStringLiteral("Hello, I will be in background and foreground from time to time. Just click \"move to "
-                                 "foreground\" or \"move to background\" in Power Point.");
-const QString E = QStringLiteral("I have a container full of 24 VAC 10 A transformers to sell. 5 EUR each. 10 pieces for "
-                                 "40 EUR and 100 pieces for 300 EUR.");
+using namespace Texts;
 
 struct Row
 {
@@ -114,16 +107,12 @@ private:
 
 void TestMessagesWindow::initTestCase()
 {
-    Application->Initialize();
-    Application->Title = QStringLiteral("Zemlo by Kestrin");
+    startApplication();
 }
 
 void TestMessagesWindow::init()
 {
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(activate(Form1));
+    QVERIFY(showMainWindow());
 }
 
 void TestMessagesWindow::cleanup()
