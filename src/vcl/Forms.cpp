@@ -356,10 +356,11 @@ void TApplication::Initialize()
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    // The classic window font. Wine's TrueType copy has its metrics; Liberation Sans is
-    // close enough where it is missing.
+    // The classic window font. Wine's copy has its metrics, but it holds bitmaps drawn for
+    // 96 dpi that turn blocky and widely spaced when scaled; Liberation Sans is close enough
+    // where it is missing or the screen is scaled.
     const QString classicFont = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
-    if (QFile::exists(classicFont))
+    if (qApp->devicePixelRatio() == 1.0 && QFile::exists(classicFont))
         QFontDatabase::addApplicationFont(classicFont);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
