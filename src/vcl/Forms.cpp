@@ -339,6 +339,9 @@ TApplication::~TApplication()
 {
     if (QCoreApplication::instance())
         FreeForms();
+    // Run() ends the toolkit. Without it, this runs among the exit handlers, after the toolkit's
+    // own globals are gone, where ending the toolkit would crash: the process is ending anyway.
+    (void)m_app.release();
 }
 
 void TApplication::Initialize()
