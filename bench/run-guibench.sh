@@ -33,7 +33,8 @@ if [ $report_only = 0 ]; then
     for c in build-anchors/anchor-qt build-bench/zemlo; do
         bench/showings.py -t "$main" -d "$dialog" -n 10 -- "$c" > "$out/$(basename "$c").json"
     done
-    printf '%s\n' "${wall[*]}" "${cg[*]}" "$(date -u '+%Y-%m-%d %H:%M UTC')" > "$out/commands.txt"
+    printf '%s\n' "$(printf '%q ' "${wall[@]}")" "$(printf '%q ' "${cg[@]}")" \
+        "$(date -u '+%Y-%m-%d %H:%M UTC')" > "$out/commands.txt"
 fi
 
 notes=""
