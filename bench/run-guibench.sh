@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 report_only=0
 [ "${1:-}" = "--report" ] && { report_only=1; shift; }
 rounds=${1:-40}
-anchors=${ZEMLO_ANCHORS:-/work/shared/bench/anchors}
-guibench=${ZEMLO_GUIBENCH:-/work/shared/bench/guibench}
+anchors=${ZEMLO_ANCHORS:-../shared/bench/anchors}
+guibench=${ZEMLO_GUIBENCH:-../shared/bench/guibench}
 main="Zemlo by Kestrin"
 dialog="Zemlo by Kestrin - Messages"
 
