@@ -2,6 +2,7 @@
 
 #include "Helpers.h"
 #include "Main.h"
+#include "Unit2.h"
 
 #include <QString>
 
@@ -32,4 +33,14 @@ inline bool showMainWindow()
     Application->CreateForm(Form1);
     Form1->show();
     return QTest::qWaitForWindowExposed(Form1) && activate(Form1);
+}
+
+// Creates both windows and shows them side by side, not modally, to look at their controls.
+inline bool showBothWindows()
+{
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->show();
+    Form2->show();
+    return QTest::qWaitForWindowExposed(Form1) && QTest::qWaitForWindowExposed(Form2);
 }

@@ -1,6 +1,4 @@
-#include "Helpers.h"
-#include "Main.h"
-#include "Unit2.h"
+#include "Program.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -43,12 +41,7 @@ void TestDensity::initTestCase()
 {
     m_factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
     Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Form1->show();
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(showBothWindows());
     // Every page in turn, so the controls of hidden pages get their real geometry too.
     auto *pages = component<QTabWidget>(Form2, QStringLiteral("PageControl1"));
     for (int i = pages->count() - 1; i >= 0; --i) {

@@ -1,6 +1,4 @@
-#include "Helpers.h"
-#include "Main.h"
-#include "Unit2.h"
+#include "Program.h"
 
 #include <QDir>
 #include <QPalette>
@@ -80,12 +78,7 @@ QRect inWindow(const QWidget *w, const QRect &r)
 void TestPalette::initTestCase()
 {
     Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Form1->show();
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(showBothWindows());
 }
 
 void TestPalette::cleanupTestCase()
