@@ -303,7 +303,6 @@ void TestMessagesWindow::modalShowing()
     const QString log = Form1->Memo1->toPlainText();
     QSignalSpy stop(Form1->Button2, &QPushButton::clicked);
     QSignalSpy messages(Form1->Messages1, &QAction::triggered);
-    bool returned = false;
     whileShown([&] {
         QCOMPARE(QApplication::activeModalWidget(), Form2);
         QVERIFY(Form2->isActiveWindow());
@@ -316,9 +315,10 @@ void TestMessagesWindow::modalShowing()
         QTest::mouseClick(main, Qt::LeftButton, {},
                           Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
         QTest::qWait(50);
-        QVERIFY(!returned);
+        // Still up and still the modal window: the clicks reached nothing behind it.
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), Form2);
     });
-    returned = true;
     QCOMPARE(Form1->Memo1->toPlainText(), log);
     QCOMPARE(stop.count(), 0);
     QCOMPARE(messages.count(), 1);
