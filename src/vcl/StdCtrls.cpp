@@ -3,8 +3,8 @@
 #include "Controls.h"
 
 #include <QAbstractItemView>
-#include <QMimeData>
 #include <QAccessibleWidget>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 
 #include <limits>
