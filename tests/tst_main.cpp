@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 using namespace Texts;
@@ -69,6 +70,9 @@ void TestMainWindow::windowSettings()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
     QCOMPARE(Form1->backgroundRole(), QPalette::Button);
+    // Accelerator letters are drawn underlined at all times, not only while Alt is held.
+    QCOMPARE(Form1->style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(Form1->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, Form1), 1);
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(Form1->font().pixelSize(), 11);
     QCOMPARE(Form1->Memo1->font(), Form1->font());
