@@ -343,6 +343,10 @@ void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
         };
         typeInto(Form2->Edit7, QStringLiteral("QRT at 22 UTC"));
         typeInto(Form2->ComboBox7, QStringLiteral("Sometimes"));
+        typeInto(Form2->ComboBox8, QStringLiteral("ever"));
+        QTest::keyClick(window, Qt::Key_Tab);            // a typed mode is not completed to an item
+        typeInto(Form2->ComboBox3, QStringLiteral("random"));
+        QTest::keyClick(window, Qt::Key_Return);
         typeInto(Form2->SpinEdit1, QStringLiteral("-5"));
         typeInto(Form2->SpinEdit3, QStringLiteral("1234"));
         Form2->ComboBox2->setFocus();
@@ -360,6 +364,10 @@ void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
         QCOMPARE(Form2->Edit7->text(), QStringLiteral("QRT at 22 UTC"));
         QCOMPARE(Form2->ComboBox7->currentText(), QStringLiteral("Sometimes"));
         QCOMPARE(Form2->ComboBox7->count(), 3);
+        QCOMPARE(Form2->ComboBox8->currentText(), QStringLiteral("ever"));
+        QCOMPARE(Form2->ComboBox3->currentText(), QStringLiteral("random"));
+        QCOMPARE(Form2->ComboBox3->currentIndex(), -1);
+        QCOMPARE(Form2->ComboBox3->count(), 3);
         QCOMPARE(Form2->ComboBox2->currentText(), QStringLiteral("Every"));
         QCOMPARE(Form2->SpinEdit1->value(), -5);
         QCOMPARE(Form2->SpinEdit3->value(), 1234);

@@ -4,6 +4,7 @@
 #include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 
@@ -58,7 +59,9 @@ private slots:
     void spinEditTyping();
     void spinEditBounds();
     void comboBoxText();
-    void comboBoxKeepsTypedWord();
+    void comboBoxKeepsTypedText_data();
+    void comboBoxKeepsTypedText();
+    void comboBoxPicksItems();
     void memoTabMovesFocus();
     void focusChainFollowsOrdersPerParent();
     void duplicateFocusOrderFails();
@@ -147,8 +150,30 @@ void TestToolkit::comboBoxText()
     QCOMPARE(combo.count(), 3);
 }
 
-void TestToolkit::comboBoxKeepsTypedWord()
+void TestToolkit::comboBoxKeepsTypedText_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("index");
+
+    // How the typing ends: Tab, Enter, the focus moved elsewhere, or the window closed and shown again.
+    for (const char *ending : {"Tab", "Enter", "focus elsewhere", "window shown again"}) {
+        QTest::addRow("lower-case word, %s", ending) << "ever" << ending << -1;
+        QTest::addRow("prefix of an item, %s", ending) << "Ev" << ending << -1;
+        QTest::addRow("item in other case, %s", ending) << "random" << ending << -1;
+        QTest::addRow("item in capitals, %s", ending) << "RANDOM" << ending << -1;
+        QTest::addRow("word that is no item, %s", ending) << "Sometimes" << ending << -1;
+        QTest::addRow("item exactly, %s", ending) << "Random" << ending << 2;
+        QTest::addRow("emptied, %s", ending) << "" << ending << -1;
+    }
+}
+
+void TestToolkit::comboBoxKeepsTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, ending);
+    QFETCH(int, index);
+
     QWidget window;
     auto *combo = new TComboBox(&window);
     combo->addItems({"Inactive", "Every", "Random"});
@@ -157,15 +182,66 @@ void TestToolkit::comboBoxKeepsTypedWord()
     other->move(0, 40);
     window.show();
     QVERIFY(activate(&window));
-    for (int key : {Qt::Key_Return, Qt::Key_Tab}) {
-        combo->setFocus();
-        combo->lineEdit()->selectAll();
-        typeText(window.windowHandle(), QStringLiteral("Sometimes"));
-        QTest::keyClick(window.windowHandle(), Qt::Key(key));
+    QWindow *handle = window.windowHandle();
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(handle, Qt::Key_Delete);
+    typeText(handle, typed);
+    // Nothing is completed while typing.
+    QCOMPARE(combo->lineEdit()->text(), typed);
+    QVERIFY(!combo->lineEdit()->hasSelectedText());
+
+    if (ending == QLatin1String("Tab")) {
+        QTest::keyClick(handle, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), other);
+    } else if (ending == QLatin1String("Enter")) {
+        QTest::keyClick(handle, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), typed);
         other->setFocus();
-        QCOMPARE(combo->currentText(), QStringLiteral("Sometimes"));
-        QCOMPARE(combo->count(), 3);
+    } else if (ending == QLatin1String("focus elsewhere")) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, other->geometry().center());
+        QCOMPARE(QApplication::focusWidget(), other);
+    } else {
+        window.hide();
+        window.show();
+        QVERIFY(activate(&window));
     }
+    QCOMPARE(combo->currentText(), typed);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->count(), 3);
+}
+
+void TestToolkit::comboBoxPicksItems()
+{
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QString());
+    window.show();
+    QVERIFY(activate(&window));
+    QWindow *handle = window.windowHandle();
+    combo->setFocus();
+
+    // Up and Down pick the neighbouring item, starting from no item at all.
+    QStringList picked;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(handle, key);
+        picked << QStringLiteral("%1 %2").arg(combo->currentText()).arg(combo->currentIndex());
+    }
+    QCOMPARE(picked, QStringList({"Inactive 0", "Every 1", "Random 2", "Every 1"}));
+
+    // Picking from the list over a typed word sets the item's text.
+    combo->lineEdit()->selectAll();
+    typeText(handle, QStringLiteral("random"));
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentText(), QStringLiteral("Random"));
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->count(), 3);
 }
 
 void TestToolkit::memoTabMovesFocus()

@@ -192,7 +192,20 @@ TComboBox::TComboBox(QWidget *parent)
     Q_UNUSED(accessibleInstalled);
     setEditable(true);
     setInsertPolicy(NoInsert);
+    // Qt gives an editable box an inline completer that ignores case, and with it matches the
+    // typed text to an item ignoring case on Enter and on leaving the field, so "ever" became
+    // "Every". Without a completer the box matches case included, and the text stays as typed.
+    setCompleter(nullptr);
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    connect(lineEdit(), &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
+}
+
+void TComboBox::settleTypedText()
+{
+    // Qt keeps the item picked before a word was typed over it; the box holds what was typed.
+    const QString typed = lineEdit()->text();
+    if (findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive) != currentIndex())
+        setText(typed);
 }
 
 void TComboBox::setText(const QString &text)

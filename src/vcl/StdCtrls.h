@@ -49,8 +49,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// A drop-down list with an editable text field. Typed words stay as typed and are never added
-// to the list; a text that is no item leaves no item selected.
+// A drop-down list with an editable text field. Typed words stay as typed, case included, and
+// are never added to the list; a text equal to an item selects it, any other leaves no item
+// selected. Nothing is completed while typing.
 class TComboBox : public QComboBox
 {
     Q_OBJECT
@@ -67,5 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void settleTypedText();
+
     int m_itemHeight = 0;
 };
