@@ -1,10 +1,12 @@
 #include "Helpers.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +65,8 @@ private slots:
     void comboBoxKeepsTypedText();
     void comboBoxPicksItems();
     void memoTabMovesFocus();
+    void unownedAltChordsTypeNothing_data();
+    void unownedAltChordsTypeNothing();
     void focusChainFollowsOrdersPerParent();
     void duplicateFocusOrderFails();
     void firstAcceleratorOwnerWins();
@@ -257,6 +261,85 @@ void TestToolkit::memoTabMovesFocus()
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), button);
     QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+void TestToolkit::unownedAltChordsTypeNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<QString>("owner");
+
+    for (const char *control : {"Edit1", "ComboBox1", "SpinEdit1", "Memo1"}) {
+        QTest::addRow("%s, Alt+X", control) << control << "Alt+X" << "";
+        QTest::addRow("%s, Alt+1", control) << control << "Alt+1" << "";
+        QTest::addRow("%s, Alt+Shift+X", control) << control << "Alt+Shift+X" << "";
+        QTest::addRow("%s, Alt held over X", control) << control << "Alt held over X" << "";
+        QTest::addRow("%s, Alt+G owned by a button", control) << control << "Alt+G" << "Button1";
+        QTest::addRow("%s, Alt+F owned by a menu entry", control) << control << "Alt+F" << "File1";
+    }
+}
+
+void TestToolkit::unownedAltChordsTypeNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, chord);
+    QFETCH(QString, owner);
+
+    TForm form;
+    auto *client = new QWidget;
+    form.setCentralWidget(client);
+    auto *bar = new TMainMenu(&form);
+    form.setMenuBar(bar);
+    auto *file = bar->addAction(QStringLiteral("&File"));
+    auto *button = new TButton(client);
+    button->setText(QStringLiteral("&Go"));
+    auto *edit = new TEdit(client);
+    edit->setText(QStringLiteral("abc"));
+    auto *combo = new TComboBox(client);
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QStringLiteral("Every"));
+    auto *spin = new TSpinEdit(client);
+    spin->setValue(5);
+    auto *memo = new TMemo(client);
+    memo->setLines({"line"});
+    int y = 30;
+    for (QWidget *w : std::initializer_list<QWidget *>{edit, combo, spin, memo})
+        w->move(0, y += 30);
+    const QHash<QString, QWidget *> controls{{"Edit1", edit}, {"ComboBox1", combo}, {"SpinEdit1", spin}, {"Memo1", memo}};
+    const auto texts = [&] {
+        return QStringList{edit->text(), combo->currentText(), spin->text(), memo->toPlainText()};
+    };
+    QSignalSpy pressed(button, &QPushButton::clicked);
+    QSignalSpy chosen(file, &QAction::triggered);
+    form.show();
+    QVERIFY(activate(&form));
+    controls.value(control)->setFocus();
+    const QStringList before = texts();
+
+    QWindow *window = form.windowHandle();
+    if (chord == QLatin1String("Alt+X"))
+        QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+    else if (chord == QLatin1String("Alt+1"))
+        QTest::keyClick(window, Qt::Key_1, Qt::AltModifier);
+    else if (chord == QLatin1String("Alt+Shift+X"))
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_X, QStringLiteral("X"), Qt::AltModifier | Qt::ShiftModifier);
+    else if (chord == QLatin1String("Alt+G"))
+        QTest::keyClick(window, Qt::Key_G, Qt::AltModifier);
+    else if (chord == QLatin1String("Alt+F"))
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    else {
+        QTest::keyPress(window, Qt::Key_Alt);
+        QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+        QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
+    }
+
+    QTRY_COMPARE(pressed.count(), owner == QLatin1String("Button1") ? 1 : 0);
+    QCOMPARE(chosen.count(), owner == QLatin1String("File1") ? 1 : 0);
+    QCOMPARE(texts(), before);
+    // The refused chord leaves the focus where it was and the menu bar out of its keyboard mode.
+    QCOMPARE(QApplication::focusWidget(), controls.value(control)->focusProxy() ? controls.value(control)->focusProxy()
+                                                                                : controls.value(control));
+    QTRY_VERIFY(!bar->activeAction());
 }
 
 void TestToolkit::focusChainFollowsOrdersPerParent()

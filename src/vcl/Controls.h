@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QKeyEvent>
-
-// On the classic desktop an Alt chord that no control owns beeps instead of typing its letter;
-// text controls use this to refuse such chords.
-inline bool isUnownedAltChord(const QKeyEvent *event)
-{
-    const auto mods = event->modifiers();
-    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty();
-}
+// The classic desktop's rules for keyboard and wheel input that hold for every control of the
+// application alike, kept in one filter on the application object. Installed by
+// TApplication::Initialize; installing it again does nothing.
+void installInputRules();

@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Controls.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -358,6 +360,7 @@ void TApplication::Initialize()
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
+    installInputRules();
 
     // The classic window font. Wine's copy has its metrics, but it holds bitmaps drawn for
     // 96 dpi that turn blocky and widely spaced when scaled; Liberation Sans is close enough

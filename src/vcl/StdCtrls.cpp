@@ -1,7 +1,5 @@
 #include "StdCtrls.h"
 
-#include "Controls.h"
-
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QMimeData>
@@ -51,15 +49,6 @@ void TMemo::setWordWrap(bool wrap)
     setLineWrapMode(wrap ? WidgetWidth : NoWrap);
 }
 
-void TMemo::keyPressEvent(QKeyEvent *event)
-{
-    if (isUnownedAltChord(event)) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
@@ -76,15 +65,6 @@ void TEdit::setText(const QString &text)
 {
     QLineEdit::setText(text);
     setCursorPosition(0);
-}
-
-void TEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (isUnownedAltChord(event)) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 namespace {
@@ -229,13 +209,4 @@ void TComboBox::showPopup()
     if (m_itemHeight > 0 && (!rows || rows->height() != m_itemHeight))
         view()->setItemDelegate(new FixedHeightDelegate(m_itemHeight, this));
     QComboBox::showPopup();
-}
-
-void TComboBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isUnownedAltChord(event)) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
 }

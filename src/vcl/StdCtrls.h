@@ -23,7 +23,6 @@ public:
     void setWordWrap(bool wrap);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 };
 
@@ -44,9 +43,6 @@ public:
 
     // A field is shown from the start of its text, not scrolled to the end.
     void setText(const QString &text);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A drop-down list with an editable text field. Typed words stay as typed, case included, and
@@ -63,9 +59,6 @@ public:
     void setItemHeight(int height);
     int itemHeight() const { return m_itemHeight; }
     void showPopup() override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void settleTypedText();
