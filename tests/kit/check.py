@@ -1,0 +1,108 @@
+"""A check of the real program: failures are collected, and when any is recorded the program's
+error output and the session's own logs are printed with them."""
+
+import importlib.util
+import os
+import sys
+import traceback
+
+from .session import Session, DEFAULT_WM
+
+
+class Fatal(AssertionError):
+    """A failure after which the check cannot go on."""
+
+
+class Check:
+    """What a check's `check(c)` function is given.
+
+    c.session, c.x    the session and its X connection
+    c.program         the program's path; c.start() starts it in the session
+    c.args            the check's own arguments from the command line
+    c.expect(...)     records a failure and goes on; c.require(...) stops the check
+    """
+
+    def __init__(self, session, program, args):
+        self.session = session
+        self.x = session.x
+        self.program = program
+        self.args = args
+        self.failures = []
+        self.started = []
+
+    def start(self, env=None, wrapper=(), argv=None, **kw):
+        p = self.session.start(argv or [self.program], env=env, wrapper=wrapper, **kw)
+        self.started.append(p)
+        return p
+
+    def fail(self, what):
+        self.failures.append(what)
+        print("FAIL: " + what, file=sys.stderr, flush=True)
+
+    def expect(self, ok, what):
+        if not ok:
+            self.fail(what)
+        return bool(ok)
+
+    def expect_eq(self, what, expected, actual):
+        return self.expect(expected == actual, "%s: expected %r, got %r" % (what, expected, actual))
+
+    def require(self, ok, what):
+        if not ok:
+            raise Fatal(what)
+
+    def expect_exit(self, p, status=0, timeout=20.0):
+        """Waits for the program to end and checks its exit status."""
+        try:
+            rc = p.wait_exit(timeout)
+        except AssertionError as e:
+            self.fail("%s: %s" % (p.name, e))
+            return False
+        return self.expect_eq("exit status of %s" % p.name, status, rc)
+
+    def report(self):
+        """Prints what a reader needs to see why the check failed."""
+        for p in self.started:
+            err = p.stderr()
+            print("--- error output of %s (%s) ---" % (p.name, " ".join(p.argv)), file=sys.stderr)
+            print(err if err.strip() else "(none)", file=sys.stderr)
+        for name, text in self.session.logs().items():
+            if text.strip():
+                print("--- output of the session's %s ---" % name, file=sys.stderr)
+                print(text, file=sys.stderr)
+
+
+def load(path):
+    spec = importlib.util.spec_from_file_location("zemlo_check_" + os.path.basename(path).split(".")[0], path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def run(path, program, wm=DEFAULT_WM, args=(), session_options=None):
+    """Runs the check in the file at `path` in a fresh session; returns the exit status
+    (0 when every expectation held)."""
+    module = load(path)
+    options = dict(getattr(module, "SESSION", {}))
+    options.update(session_options or {})
+    with Session(wm=wm, **options) as s:
+        c = Check(s, os.path.abspath(program) if program else None, list(args))
+        try:
+            module.check(c)
+        except Fatal as e:
+            c.fail(str(e))
+        except AssertionError as e:
+            c.fail("%s\n%s" % (e, "".join(traceback.format_tb(e.__traceback__)[-3:])))
+        except Exception:
+            c.fail("the check itself broke:\n" + traceback.format_exc())
+        finally:
+            for p in list(s.programs):
+                if p.alive():
+                    c.fail("%s was still running at the end and was killed" % p.name)
+                p.kill()
+        if c.failures:
+            c.report()
+            print("%d expectation(s) failed under %s" % (len(c.failures), wm), file=sys.stderr)
+            return 1
+    print("%s: all expectations held under %s" % (os.path.basename(path), wm))
+    return 0

@@ -1,0 +1,65 @@
+"""The program under test, started in a session with its error output kept."""
+
+import os
+import signal
+import subprocess
+import tempfile
+
+from .wait import wait_until, Timeout
+
+
+class Program:
+    """A running program. Its stderr goes to a file, shown by the check when it fails."""
+
+    def __init__(self, session, argv, env, name):
+        self.session = session
+        self.argv = argv
+        self.name = name
+        self._err = tempfile.TemporaryFile(prefix="zemlo-stderr.")
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=self._err,
+                                     stderr=self._err, start_new_session=True)
+        self.pid = self.proc.pid
+        self.returncode = None
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=20.0):
+        """Waits for the program to end and returns its exit status; raises Timeout (after
+        killing it) when it does not end."""
+        try:
+            wait_until(lambda: not self.alive(), timeout, "%s ends" % self.name)
+        except Timeout:
+            self.kill()
+            raise
+        self.returncode = self.proc.returncode
+        return self.returncode
+
+    def kill(self):
+        if self.alive():
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait()
+        if self in self.session.programs:
+            self.session.programs.remove(self)
+
+    def stderr(self):
+        self._err.flush()
+        self._err.seek(0)
+        return self._err.read().decode("utf-8", "replace")
+
+    def windows(self, title=None, timeout=10.0):
+        """The program's mapped top-level windows (client windows), optionally only those with
+        this title; waits until there is at least one."""
+        x = self.session.x
+        return wait_until(lambda: x.windows(title=title, pid=self.pid), timeout,
+                          "a window%s of %s is shown" % (" titled %r" % title if title else "", self.name))
+
+    def window(self, title, timeout=10.0):
+        """The one shown window with exactly this title; waits for it."""
+        found = self.windows(title, timeout)
+        if len(found) != 1:
+            raise AssertionError("%d windows titled %r are shown" % (len(found), title))
+        return found[0]

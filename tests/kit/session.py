@@ -1,0 +1,214 @@
+"""One private desktop session: an X server that picks its own display, a window manager, a
+session bus and the accessibility bus, torn down together."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+
+from .wait import wait_until, Timeout
+
+
+class WindowManager:
+    """How to start one window manager inside the session.
+
+    `command` is run with the session's environment; the manager counts as up once it has
+    announced itself on the root window (_NET_SUPPORTING_WM_CHECK), as every EWMH manager does.
+    `env` adds variables for the manager alone.
+    """
+
+    def __init__(self, command, env=None, timeout=15.0):
+        self.command = command
+        self.env = env or {}
+        self.timeout = timeout
+
+
+# One entry per window manager a check can run under; "none" runs with no manager at all.
+WINDOW_MANAGERS = {
+    "openbox": WindowManager(["openbox", "--sm-disable"]),
+    "none": None,
+}
+
+DEFAULT_WM = "openbox"
+
+
+def _pipe_read_line(fd, what, timeout):
+    """Reads the first line a child writes on a pipe, within `timeout` seconds."""
+    data = b""
+
+    def got_line():
+        nonlocal data
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                raise Timeout("%s: it closed its pipe without a word" % what)
+            data += chunk
+        return b"\n" in data
+
+    wait_until(got_line, timeout, what, interval=0)
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+class Session:
+    """A private session; use as a context manager.
+
+        with Session(wm="openbox") as s:
+            p = s.start(["build/zemlo"])
+            ...
+
+    `env` is the environment for clients of the session (DISPLAY, the session bus, a private
+    XDG_RUNTIME_DIR). `x` is the kit's X connection (see xwin.X), opened on demand.
+    """
+
+    def __init__(self, wm=DEFAULT_WM, screen="1280x1024x24", accessibility=True, dpi=96):
+        if wm not in WINDOW_MANAGERS:
+            raise ValueError("unknown window manager %r; known: %s" % (wm, ", ".join(WINDOW_MANAGERS)))
+        self.wm_name = wm
+        self.screen = screen
+        self.accessibility = accessibility
+        self.dpi = dpi
+        self.env = None
+        self.programs = []
+        self._children = []
+        self._x = None
+        self._logs = {}
+
+    # Set-up and tear-down
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _log(self, name):
+        f = open(os.path.join(self.dir, name + ".log"), "w+b")
+        self._logs[name] = f
+        return f
+
+    def _spawn(self, name, argv, env=None, **kw):
+        p = subprocess.Popen(argv, env=env if env is not None else self.env, stdin=subprocess.DEVNULL,
+                             stdout=kw.pop("stdout", self._log(name)), stderr=subprocess.STDOUT,
+                             start_new_session=True, **kw)
+        self._children.append((name, p))
+        return p
+
+    def _start(self):
+        self.dir = tempfile.mkdtemp(prefix="zemlo-session.")
+        runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(runtime, 0o700)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                             "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")}
+        base["XDG_RUNTIME_DIR"] = runtime
+
+        # The server writes the display it picked on the pipe, so two sessions never race for one.
+        r, w = os.pipe()
+        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-dpi", str(self.dpi),
+                             "-nolisten", "tcp", "-noreset"], env=base, pass_fds=(w,))
+        os.close(w)
+        try:
+            base["DISPLAY"] = ":" + _pipe_read_line(r, "Xvfb reports its display", 20)
+        finally:
+            os.close(r)
+
+        r, w = os.pipe()
+        self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % w],
+                    env=base, pass_fds=(w,))
+        os.close(w)
+        try:
+            base["DBUS_SESSION_BUS_ADDRESS"] = _pipe_read_line(r, "the session bus reports its address", 20)
+        finally:
+            os.close(r)
+        self.env = base
+
+        wm = WINDOW_MANAGERS[self.wm_name]
+        if wm is not None:
+            self._spawn("wm", wm.command, env=dict(base, **wm.env))
+            wait_until(self.x.wm_announced, wm.timeout, "%s takes charge of the screen" % self.wm_name)
+
+        if self.accessibility:
+            # Asking for the bus's address starts it through D-Bus activation, as a desktop does.
+            def bus_up():
+                return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                       "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+            wait_until(bus_up, 20, "the accessibility bus starts")
+
+    def close(self):
+        for p in list(self.programs):
+            p.kill()
+        if self._x is not None:
+            self._x.close()
+            self._x = None
+        for name, p in reversed(self._children):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(p.pid, signal.SIGKILL)
+                    p.wait()
+        self._children = []
+        for f in self._logs.values():
+            f.close()
+        self._logs = {}
+        if getattr(self, "dir", None):
+            shutil.rmtree(self.dir, ignore_errors=True)
+            self.dir = None
+
+    # What clients use
+
+    @property
+    def display(self):
+        return self.env["DISPLAY"]
+
+    @property
+    def x(self):
+        if self._x is None:
+            from .xwin import XConn
+            self._x = XConn(self.env["DISPLAY"])
+        return self._x
+
+    def start(self, argv, env=None, wrapper=(), accessible=None, name=None):
+        """Starts a program in the session and returns its Program (see program.py).
+
+        `env` adds variables; `wrapper` goes in front of argv (strace, valgrind, ...). With the
+        accessibility bus up, the program joins it as it would with a screen reader running.
+        """
+        from .program import Program
+        full = dict(self.env)
+        if accessible if accessible is not None else self.accessibility:
+            full["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        full.update(env or {})
+        p = Program(self, list(wrapper) + list(argv), full, name or os.path.basename(argv[0]))
+        self.programs.append(p)
+        return p
+
+    def run(self, argv, env=None, timeout=None):
+        """Runs a command in the session to its end and returns its exit status; its output goes
+        to this process's."""
+        full = dict(self.env)
+        full.update(env or {})
+        return subprocess.run(argv, env=full, timeout=timeout).returncode
+
+    def logs(self):
+        """The output of the session's own processes (X server, bus, window manager)."""
+        out = {}
+        for name, f in self._logs.items():
+            f.flush()
+            f.seek(0)
+            out[name] = f.read().decode("utf-8", "replace")
+        return out
