@@ -6,6 +6,8 @@
 #include "vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +67,8 @@ private slots:
     void comboBoxKeepsTypedText();
     void comboBoxPicksItems();
     void memoTabMovesFocus();
+    void pasteIntoSingleLine_data();
+    void pasteIntoSingleLine();
     void unownedAltChordsTypeNothing_data();
     void unownedAltChordsTypeNothing();
     void focusChainFollowsOrdersPerParent();
@@ -261,6 +265,94 @@ void TestToolkit::memoTabMovesFocus()
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), button);
     QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+void TestToolkit::pasteIntoSingleLine_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+
+    // The fields start as "[]" with the cursor between the brackets.
+    for (const char *control : {"Edit1", "ComboBox1"}) {
+        QTest::addRow("%s, LF", control) << control << "Ctrl+V" << "one\ntwo" << "[one two]";
+        QTest::addRow("%s, CR LF", control) << control << "Ctrl+V" << "one\r\ntwo" << "[one two]";
+        QTest::addRow("%s, CR", control) << control << "Ctrl+V" << "one\rtwo" << "[one two]";
+        QTest::addRow("%s, blank lines and a break at the end", control)
+            << control << "Ctrl+V" << "a\n\r\n\rb\r\n" << "[a   b ]";
+        QTest::addRow("%s, one line", control) << control << "Ctrl+V" << "73 de OZ" << "[73 de OZ]";
+        QTest::addRow("%s, Shift+Insert", control) << control << "Shift+Insert" << "one\r\ntwo" << "[one two]";
+        QTest::addRow("%s, dropped", control) << control << "drop" << "one\r\ntwo\nthree" << "[one two three]";
+    }
+    // The log has many lines and keeps them.
+    QTest::addRow("Memo1, LF") << "Memo1" << "Ctrl+V" << "one\ntwo" << "[one\ntwo]";
+    QTest::addRow("Memo1, CR LF") << "Memo1" << "Ctrl+V" << "one\r\ntwo" << "[one\ntwo]";
+}
+
+void TestToolkit::pasteIntoSingleLine()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, route);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+
+    QWidget window;
+    auto *edit = new TEdit(&window);
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QString());
+    auto *memo = new TMemo(&window);
+    combo->move(0, 30);
+    memo->move(0, 60);
+    QWidget *target = control == QLatin1String("Edit1") ? static_cast<QWidget *>(edit)
+        : control == QLatin1String("ComboBox1")         ? static_cast<QWidget *>(combo)
+                                                        : static_cast<QWidget *>(memo);
+    const auto text = [&] {
+        return target == edit ? edit->text() : target == combo ? combo->currentText() : memo->toPlainText();
+    };
+    window.show();
+    QVERIFY(activate(&window));
+    target->setFocus();
+    QWindow *handle = window.windowHandle();
+    typeText(handle, QStringLiteral("[]"));
+    QTest::keyClick(handle, Qt::Key_Left);
+
+    if (route == QLatin1String("drop")) {
+        auto *data = new QMimeData;
+        data->setText(pasted);
+        QWidget *receiver = target == combo ? static_cast<QWidget *>(combo->lineEdit())
+            : target == memo                ? memo->viewport()
+                                            : target;
+        QPoint at = receiver->rect().center();
+        if (target != memo) {
+            // Between the brackets.
+            auto *line = static_cast<QLineEdit *>(receiver);
+            while (at.x() > 0 && line->cursorPositionAt(at) > 1)
+                at.rx()--;
+        }
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &move);
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &drop);
+        QVERIFY(drop.isAccepted());
+        delete data;
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        if (route == QLatin1String("Shift+Insert"))
+            QTest::keyClick(handle, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            QTest::keyClick(handle, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(text(), expected);
+
+    // Pasting a single line or into the log still leaves one undo step.
+    if (target == memo || !pasted.contains(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
+        QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), QStringLiteral("[]"));
+    }
 }
 
 void TestToolkit::unownedAltChordsTypeNothing_data()

@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <limits>
 
@@ -55,10 +58,55 @@ TButton::TButton(QWidget *parent)
     setAutoDefault(false);
 }
 
+namespace {
+
+// A single-line field holds one line. Qt keeps the line breaks of a paste or a drop inside the
+// field, hidden; here each break (LF, CR LF or CR) becomes one space, as in other desktop
+// toolkits. Qt passes every change of the text through the field's validator, whatever made it.
+class SingleLine : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+        // Runs at every keystroke, over the whole text: Qt's vectorised search keeps that cheap.
+        if (!input.contains(QLatin1Char('\n')) && !input.contains(QLatin1Char('\r')))
+            return Acceptable;
+        QString joined;
+        joined.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c == QLatin1Char('\r') && i + 1 < input.size() && input.at(i + 1) == QLatin1Char('\n')) {
+                if (i < pos)
+                    --cursor;
+                continue; // the LF that follows makes the space
+            }
+            joined.append(isBreak(c) ? QLatin1Char(' ') : c);
+        }
+        input = joined;
+        pos = cursor;
+        return Acceptable;
+    }
+
+    static const QValidator *instance()
+    {
+        static QPointer<SingleLine> shared;
+        if (!shared)
+            shared = new SingleLine(QCoreApplication::instance());
+        return shared;
+    }
+};
+
+} // namespace
+
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
+    setValidator(SingleLine::instance());
 }
 
 void TEdit::setText(const QString &text)
@@ -177,6 +225,7 @@ TComboBox::TComboBox(QWidget *parent)
     // "Every". Without a completer the box matches case included, and the text stays as typed.
     setCompleter(nullptr);
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    lineEdit()->setValidator(SingleLine::instance());
     connect(lineEdit(), &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
 }
 
