@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -29,7 +28,6 @@ private slots:
     void captions_data();
     void captions();
     void mainWindowFixed();
-    void screenshots();
 
 private:
     static QList<QWidget *> controls(QWidget *window);
@@ -186,16 +184,6 @@ void TestDensity::mainWindowFixed()
     const QSize device = (QSizeF(Form1->size()) * m_factor).toSize();
     QCOMPARE(Form1->windowHandle()->minimumSize(), Form1->windowHandle()->maximumSize());
     QCOMPARE(Form1->grab().size(), device);
-}
-
-void TestDensity::screenshots()
-{
-    // For a person to look at; not compared with anything.
-    const QString factor = QString::number(m_factor, 'f', 2);
-    for (QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)}) {
-        const QString file = QDir::current().filePath(QStringLiteral("density-%1-%2.png").arg(w->objectName(), factor));
-        QVERIFY2(w->grab().save(file), qPrintable(file));
-    }
 }
 
 QTEST_MAIN(TestDensity)

@@ -1,6 +1,5 @@
 #include "Program.h"
 
-#include <QDir>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,9 +118,6 @@ void TestPalette::palette()
             if (c < 4.5)
                 faults << QStringLiteral("%1 caption contrast %2").arg(button->objectName()).arg(c, 0, 'f', 2);
         }
-        // For a person to look at.
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        image.save(QDir::current().filePath(QStringLiteral("palette-%1-%2.png").arg(form->objectName(), name)));
     }
 
     auto *log = component<QPlainTextEdit>(Form1, QStringLiteral("Memo1"));
