@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
@@ -319,6 +320,14 @@ void TForm::Close()
     close();
 }
 
+void TForm::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the main form ends the run, even while another window is shown without modality.
+    if (event->isAccepted() && Application->MainForm() == this)
+        Application->Terminate();
+}
+
 void TForm::hideEvent(QHideEvent *event)
 {
     // Minimising hides the window spontaneously; only a real close ends a modal showing.
@@ -359,6 +368,9 @@ void TApplication::Initialize()
         static int argc = 1;
         m_app = std::make_unique<QApplication>(argc, argv);
     }
+    // One style on every desktop. A desktop's own style may hide accelerator letters until Alt is
+    // held, and its wider frames and margins clip captions and text in controls whose sizes the
+    // form descriptions give in pixels.
     QApplication::setStyle(QStringLiteral("Fusion"));
     installInputRules();
 
@@ -396,10 +408,20 @@ void TApplication::Run()
 {
     if (m_mainForm) {
         m_mainForm->show();
+        m_running = true;
         QApplication::exec();
+        m_running = false;
     }
     FreeForms();
     m_app.reset();
+}
+
+void TApplication::Terminate()
+{
+    // Only the loop of a run: ending the toolkit's loops at any other time would also end the
+    // next loop that starts, such as a modal showing's.
+    if (m_running)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::FreeForms()

@@ -65,6 +65,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -120,6 +121,8 @@ public:
     // Shows the main form and runs the event loop until the main form is closed; the forms
     // are freed afterwards.
     void Run();
+    // Ends the event loop that Run() started, whatever windows are still shown.
+    void Terminate();
     void HandleException(const std::exception &exception);
     void HandleException();
     TForm *MainForm() const { return m_mainForm; }
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<QApplication> m_app;
     QString m_title;
     QPointer<TForm> m_mainForm;
+    bool m_running = false;
     struct Owned
     {
         QPointer<TForm> form;
