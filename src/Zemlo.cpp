@@ -1,10 +1,8 @@
-#include "Main.h"
+#include "Zemlo.h"
 
 int main()
 {
-    Application->Initialize();
-    Application->Title = QStringLiteral("Zemlo by Kestrin");
-    Application->CreateForm(Form1);
+    StartUp();
     Application->Run();
     return 0;
 }

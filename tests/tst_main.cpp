@@ -4,8 +4,10 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace Texts;
 
@@ -14,7 +16,6 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -30,15 +31,12 @@ private slots:
     void tabOrder();
     void logIsEditable();
     void captionsFit();
+    void acceleratorsUnderlined();
+    void closingMainWindowEndsRun();
 
 private:
     QStringList currentLog() const { return Form1->Memo1->toPlainText().split(QLatin1Char('\n')); }
 };
-
-void TestMainWindow::initTestCase()
-{
-    startApplication();
-}
 
 void TestMainWindow::init()
 {
@@ -70,9 +68,6 @@ void TestMainWindow::windowSettings()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
     QCOMPARE(Form1->backgroundRole(), QPalette::Button);
-    // Accelerator letters are drawn underlined at all times, not only while Alt is held.
-    QCOMPARE(Form1->style()->name(), QStringLiteral("fusion"));
-    QCOMPARE(Form1->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, Form1), 1);
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(Form1->font().pixelSize(), 11);
     QCOMPARE(Form1->Memo1->font(), Form1->font());
@@ -137,67 +132,93 @@ void TestMainWindow::menuEntries()
              QStringLiteral("Messages1Click"));
 }
 
+namespace {
+
+// A greeting: the operator's name, callsign and Maidenhead locator (field, square, subsquare),
+// then the chat's look-ups of the same callsign.
+QString greeting(const QString &opening)
+{
+    return QRegularExpression::escape(opening)
+        + QStringLiteral("(?<same>[A-Z][a-z]+(?: [A-Z][a-z]+)+, (?<call>[A-Z0-9]{1,3}[0-9][A-Z]{1,4}), "
+                         "locator [A-R]{2}[0-9]{2}[A-X]{2}\\. "
+                         "See where I am with the chat's look-ups of my callsign: "
+                         "/SH LOC \\k<call> \\(telnet\\) or /SHLOC \\k<call> \\(web\\)\\.)");
+}
+
+QString exactly(const QString &text)
+{
+    return QStringLiteral("(?<same>%1)").arg(QRegularExpression::escape(text));
+}
+
+} // namespace
+
 void TestMainWindow::logLines_data()
 {
     QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("tag");
+    // The message text as a pattern; its part named "same" is the same as in line `sameAs`.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sameAs");
 
-    const auto stamp = [](const char *time, const char *tag) {
-        return QStringLiteral("2006-07-12 %1  %2>").arg(QLatin1String(time), QLatin1String(tag));
+    const QString bands = QStringLiteral("(?<same>QRV 50 MHz, 70 MHz, 144 MHz and 432 MHz\\. Web sites I edit: \\S+(?: and \\S+)*)");
+    const QString programs = QStringLiteral("(?<same>Programmer of \\S.*\\.)");
+    const struct
+    {
+        const char *name;
+        const char *time, *tag;
+        QString text;
+        int sameAs;
+    } lines[] = {
+        {"connection greeting", "1157", "Con", greeting(QStringLiteral("God aften/good evening - de ")), 0},
+        {"connection bands", "1157", "Con", bands, 0},
+        {"connection programs", "1157", "Con", programs, 0},
+        {"too busy", "1207", "Uns", exactly(Busy), 0},
+        {"hello, web site", "1208", "Hlo", exactly(WebSite), 0},
+        {"good night", "1217", "Uns", exactly(GoodNight), 0},
+        {"in background", "1227", "Uns", exactly(Background), 0},
+        {"transformers at 1230", "1230", "Uns", exactly(Transformers), 0},
+        {"transformers at 1232", "1232", "Uns", exactly(Transformers), 0},
+        {"transformers at 1249", "1249", "Uns", exactly(Transformers), 0},
+        {"transformers at 1302", "1302", "Uns", exactly(Transformers), 0},
+        {"good night at 1302", "1302", "Uns", exactly(GoodNight), 0},
+        {"transformers at 1311", "1311", "Uns", exactly(Transformers), 0},
+        {"transformers at 1317", "1317", "Uns", exactly(Transformers), 0},
+        {"transformers at 1351", "1351", "Uns", exactly(Transformers), 0},
+        {"transformers at 1416", "1416", "Uns", exactly(Transformers), 0},
+        {"disconnection greeting", "1424", "Dis", greeting(QStringLiteral("God morning/good morning - de ")), 1},
+        {"leaving chat", "1424", "Dis", exactly(Leaving), 0},
+        {"disconnection bands", "1424", "Dis", bands, 2},
+        {"disconnection programs", "1424", "Dis", programs, 3},
     };
-    QTest::newRow("4: Uns A") << 4 << stamp("1207", "Uns") + A;
-    QTest::newRow("5: Hlo B") << 5 << stamp("1208", "Hlo") + B;
-    QTest::newRow("6: Uns C") << 6 << stamp("1217", "Uns") + C;
-    QTest::newRow("7: Uns D") << 7 << stamp("1227", "Uns") + D;
-    const char *eTimes[] = {"1230", "1232", "1249", "1302"};
-    for (int i = 0; i < 4; ++i)
-        QTest::addRow("%d: Uns E", 8 + i) << 8 + i << stamp(eTimes[i], "Uns") + E;
-    QTest::newRow("12: Uns C") << 12 << stamp("1302", "Uns") + C;
-    const char *laterETimes[] = {"1311", "1317", "1351", "1416"};
-    for (int i = 0; i < 4; ++i)
-        QTest::addRow("%d: Uns E", 13 + i) << 13 + i << stamp(laterETimes[i], "Uns") + E;
-    QTest::newRow("18: Dis F") << 18 << stamp("1424", "Dis") + F;
+    int number = 0;
+    for (const auto &l : lines) {
+        ++number;
+        QTest::addRow("%d, %s", number, l.name) << number << QString::fromLatin1(l.time) << QString::fromLatin1(l.tag)
+                                                << l.text << l.sameAs;
+    }
 }
 
 void TestMainWindow::logLines()
 {
     QFETCH(int, line);
-    QFETCH(QString, expected);
+    QFETCH(QString, time);
+    QFETCH(QString, tag);
+    QFETCH(QString, text);
+    QFETCH(int, sameAs);
+
     const QStringList lines = currentLog();
     QCOMPARE(lines.size(), 20);
-    QCOMPARE(lines.at(line - 1), expected);
+    const QRegularExpression format(QStringLiteral("^2006-07-12 %1  %2>%3$").arg(time, tag, text));
+    QVERIFY2(format.isValid(), qPrintable(format.errorString()));
+    const QRegularExpressionMatch match = format.match(lines.at(line - 1));
+    QVERIFY2(match.hasMatch(), qPrintable(lines.at(line - 1)));
+    if (sameAs)
+        QVERIFY2(lines.at(sameAs - 1).endsWith(match.captured(u"same")), qPrintable(lines.at(sameAs - 1)));
 }
 
 void TestMainWindow::logStartsAtLineOneWithFocus()
 {
-    const QStringList lines = currentLog();
-    QCOMPARE(lines.at(3), QStringLiteral("2006-07-12 1207  Uns>Sorry to busy to be engaged in chatting."));
-
-    // The operator's own lines: the greeting, the bands and the programs, in their places.
-    const QRegularExpression format(QStringLiteral("^2006-07-12 (\\d{4})  (Con|Hlo|Uns|Dis)>(.+)$"));
-    for (const QString &line : lines)
-        QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
-    const auto text = [&](int n) { return format.match(lines.at(n - 1)).captured(3); };
-    const auto stamp = [&](int n) { return lines.at(n - 1).left(21); };
-    QCOMPARE(stamp(1), QStringLiteral("2006-07-12 1157  Con>"));
-    QVERIFY(text(1).startsWith(QStringLiteral("God aften/good evening - de ")));
-    QVERIFY(text(1).contains(QStringLiteral("/SH LOC")) && text(1).contains(QStringLiteral("/SHLOC")));
-    QCOMPARE(stamp(17), QStringLiteral("2006-07-12 1424  Dis>"));
-    QVERIFY(text(17).startsWith(QStringLiteral("God morning/good morning - de ")));
-    QCOMPARE(text(17).mid(30), text(1).mid(28));
-    for (int n : {2, 19}) {
-        QVERIFY(text(n).startsWith(QStringLiteral("QRV 50 MHz, 70 MHz, 144 MHz and 432 MHz.")));
-        QCOMPARE(text(n), text(2));
-    }
-    for (int n : {3, 20}) {
-        QVERIFY(text(n).startsWith(QStringLiteral("Programmer of ")));
-        QCOMPARE(text(n), text(3));
-    }
-    QCOMPARE(stamp(2), QStringLiteral("2006-07-12 1157  Con>"));
-    QCOMPARE(stamp(3), QStringLiteral("2006-07-12 1157  Con>"));
-    QCOMPARE(stamp(19), QStringLiteral("2006-07-12 1424  Dis>"));
-    QCOMPARE(stamp(20), QStringLiteral("2006-07-12 1424  Dis>"));
-
     QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
     QCOMPARE(Form1->Memo1->textCursor().position(), 0);
     QCOMPARE(Form1->Memo1->verticalScrollBar()->value(), 0);
@@ -306,6 +327,48 @@ void TestMainWindow::captionsFit()
     for (QAction *entry : bar->actions())
         right = qMax(right, bar->actionGeometry(entry).right());
     QVERIFY(right < bar->width());
+}
+
+void TestMainWindow::acceleratorsUnderlined()
+{
+    // Accelerator letters are drawn underlined at all times, not only while Alt is held: a caption
+    // with its accelerator looks different from the same caption without one.
+    const auto differs = [](QWidget *shown, const std::function<void(const QString &)> &setCaption, const QString &caption) {
+        const QImage marked = shown->grab().toImage();
+        setCaption(QString(caption).remove(QLatin1Char('&')));
+        const QImage plain = shown->grab().toImage();
+        setCaption(caption);
+        return marked != plain;
+    };
+    for (QPushButton *button : {Form1->Button2, Form1->Button3}) {
+        const auto setText = [button](const QString &text) { button->setText(text); };
+        QVERIFY2(differs(button, setText, button->text()), qPrintable(button->objectName()));
+    }
+    for (QAction *entry : Form1->menuBar()->actions()) {
+        const auto setText = [entry](const QString &text) { entry->setText(text); };
+        QVERIFY2(differs(Form1->menuBar(), setText, entry->text()), qPrintable(entry->objectName()));
+    }
+}
+
+void TestMainWindow::closingMainWindowEndsRun()
+{
+    // Another window shown without modality does not keep the run going.
+    Application->CreateForm(Form2);
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QTimer::singleShot(0, Form1, [] { Form1->windowHandle()->close(); });
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::exit();
+    });
+    watchdog.start(10000);
+    Application->Run();
+    QVERIFY(!stuck);
+    QVERIFY(!Form1);
+    QVERIFY(!Form2);
 }
 
 QTEST_MAIN(TestMainWindow)

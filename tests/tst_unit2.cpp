@@ -1,12 +1,12 @@
 #include "Program.h"
 #include "Unit2.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -26,12 +26,12 @@ struct Row
 };
 
 const Row rows[] = {
-    {"TabSheet1", 1, 72, "Edit5", "ComboBox5", "SpinEdit5", A, "Random", 0, true, {0, 1, 2}},
-    {"TabSheet2", 1, 72, "Edit4", "ComboBox4", "SpinEdit4", A, "Random", 0, true, {0, 1, 2}},
-    {"TabSheet3", 1, 8, "Edit1", "ComboBox1", "SpinEdit1", D, "Ones", 0, true, {0, 1, 2}},
-    {"TabSheet3", 2, 40, "Edit2", "ComboBox2", "SpinEdit2", C, "Random", 0, true, {3, 4, 5}},
-    {"TabSheet3", 3, 72, "Edit3", "ComboBox3", "SpinEdit3", A, "Every", 15, true, {6, 7, 8}},
-    {"TabSheet3", 4, 104, "Edit6", "ComboBox6", "SpinEdit6", E, "Random", 0, true, {9, 10, 11}},
+    {"TabSheet1", 1, 72, "Edit5", "ComboBox5", "SpinEdit5", Busy, "Random", 0, true, {0, 1, 2}},
+    {"TabSheet2", 1, 72, "Edit4", "ComboBox4", "SpinEdit4", Busy, "Random", 0, true, {0, 1, 2}},
+    {"TabSheet3", 1, 8, "Edit1", "ComboBox1", "SpinEdit1", Background, "Ones", 0, true, {0, 1, 2}},
+    {"TabSheet3", 2, 40, "Edit2", "ComboBox2", "SpinEdit2", GoodNight, "Random", 0, true, {3, 4, 5}},
+    {"TabSheet3", 3, 72, "Edit3", "ComboBox3", "SpinEdit3", Busy, "Every", 15, true, {6, 7, 8}},
+    {"TabSheet3", 4, 104, "Edit6", "ComboBox6", "SpinEdit6", Transformers, "Random", 0, true, {9, 10, 11}},
     {"TabSheet3", 5, 136, "Edit7", "ComboBox7", "SpinEdit7", {}, "", 0, false, {12, 13, 14}},
     {"TabSheet3", 6, 168, "Edit8", "ComboBox8", "SpinEdit8", {}, "", 0, false, {15, 16, 17}},
     {"TabSheet3", 7, 200, "Edit9", "ComboBox9", "SpinEdit9", {}, "", 0, false, {18, 20, 22}},
@@ -72,7 +72,6 @@ class TestMessagesWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -89,26 +88,7 @@ private slots:
     void resizeKeepsControlsInPlace();
     void messagesByMouseAndByMenuKeyboardMode();
 
-private:
-    // Chooses Messages in the main window the way `trigger` does, runs `inside` once the Messages
-    // window is up in its modal loop, then closes it as its close box would. Returns once the
-    // command has finished.
-    void whileShown(const std::function<void()> &trigger, const std::function<void()> &inside);
-    void whileShown(const std::function<void()> &inside)
-    {
-        whileShown(
-            [] {
-                QVERIFY(activate(Form1));
-                QTest::keyClick(Form1->windowHandle(), Qt::Key_M, Qt::AltModifier);
-            },
-            inside);
-    }
 };
-
-void TestMessagesWindow::initTestCase()
-{
-    startApplication();
-}
 
 void TestMessagesWindow::init()
 {
@@ -120,31 +100,12 @@ void TestMessagesWindow::cleanup()
     Application->FreeForms();
 }
 
-void TestMessagesWindow::whileShown(const std::function<void()> &trigger, const std::function<void()> &inside)
-{
-    bool ran = false;
-    std::function<void()> poll = [&] {
-        if (!Form2 || !Form2->isVisible() || QApplication::activeModalWidget() != Form2) {
-            QTimer::singleShot(5, poll);
-            return;
-        }
-        QVERIFY(activate(Form2));
-        inside();
-        ran = true;
-        Form2->close();
-    };
-    QTimer::singleShot(0, poll);
-    trigger();
-    QTRY_VERIFY(ran);
-    QTRY_VERIFY(!Form2->isVisible());
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-}
-
 void TestMessagesWindow::windowSettings()
 {
     QVERIFY(!Form2);
-    TForm2 *created = nullptr;
-    whileShown([&] {
+    // Held as a QPointer: a window freed and made anew, even at the same address, does not pass.
+    QPointer<TForm2> created;
+    QVERIFY(whileMessagesShown([&] {
         created = Form2;
         QCOMPARE(Form2->objectName(), QStringLiteral("Form2"));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Zemlo by Kestrin - Messages"));
@@ -165,9 +126,9 @@ void TestMessagesWindow::windowSettings()
         const QRect client = Form2->centralWidget()->rect();
         for (QWidget *child : Form2->centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             QVERIFY2(client.contains(child->geometry()), qPrintable(child->objectName()));
-    });
-    QVERIFY(Form2);
-    QCOMPARE(Form2, created);
+    }));
+    QVERIFY(created);
+    QCOMPARE(Form2, created.data());
     QVERIFY(!Form2->isVisible());
 }
 
@@ -277,7 +238,7 @@ void TestMessagesWindow::focusTraversal()
     const QStringList cycle = QStringList{"PageControl1"} + stops + QStringList{"Button1", "Button2", "PageControl1"};
 
     QStringList forward, backward;
-    whileShown([&] {
+    QVERIFY(whileMessagesShown([&] {
         QWindow *window = Form2->windowHandle();
         Form2->PageControl1->setCurrentIndex(page);
         Form2->PageControl1->setFocus();
@@ -291,7 +252,7 @@ void TestMessagesWindow::focusTraversal()
             QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
             backward << focusedComponent();
         }
-    });
+    }));
     QCOMPARE(forward, cycle);
     QStringList reversed = cycle;
     std::reverse(reversed.begin(), reversed.end());
@@ -303,7 +264,7 @@ void TestMessagesWindow::modalShowing()
     const QString log = Form1->Memo1->toPlainText();
     QSignalSpy stop(Form1->Button2, &QPushButton::clicked);
     QSignalSpy messages(Form1->Messages1, &QAction::triggered);
-    whileShown([&] {
+    QVERIFY(whileMessagesShown([&] {
         QCOMPARE(QApplication::activeModalWidget(), Form2);
         QVERIFY(Form2->isActiveWindow());
         // The menu bar let go of its entry before the modal showing began.
@@ -318,7 +279,7 @@ void TestMessagesWindow::modalShowing()
         // Still up and still the modal window: the clicks reached nothing behind it.
         QVERIFY(Form2->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), Form2);
-    });
+    }));
     QCOMPARE(Form1->Memo1->toPlainText(), log);
     QCOMPARE(stop.count(), 0);
     QCOMPARE(messages.count(), 1);
@@ -331,8 +292,8 @@ void TestMessagesWindow::modalShowing()
 
 void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
 {
-    TForm2 *first = nullptr;
-    whileShown([&] {
+    QPointer<TForm2> first;
+    QVERIFY(whileMessagesShown([&] {
         first = Form2;
         QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet3);
         QWindow *window = Form2->windowHandle();
@@ -355,10 +316,11 @@ void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
         QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
         QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet2);
         typeInto(Form2->Edit4, QStringLiteral("Hi from the Hello page"));
-    });
+    }));
     QVERIFY(Form2);
-    whileShown([&] {
-        QCOMPARE(Form2, first);
+    QVERIFY(whileMessagesShown([&] {
+        QVERIFY(first);
+        QCOMPARE(Form2, first.data());
         QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet2);
         QCOMPARE(Form2->Edit4->text(), QStringLiteral("Hi from the Hello page"));
         QCOMPARE(Form2->Edit7->text(), QStringLiteral("QRT at 22 UTC"));
@@ -371,14 +333,14 @@ void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
         QCOMPARE(Form2->ComboBox2->currentText(), QStringLiteral("Every"));
         QCOMPARE(Form2->SpinEdit1->value(), -5);
         QCOMPARE(Form2->SpinEdit3->value(), 1234);
-        QCOMPARE(Form2->Edit1->text(), D);
-    });
+        QCOMPARE(Form2->Edit1->text(), Background);
+    }));
     QCOMPARE(Form1->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 20);
 }
 
 void TestMessagesWindow::enterEscOkCancelKeepWindowOpen()
 {
-    whileShown([&] {
+    QVERIFY(whileMessagesShown([&] {
         QWindow *window = Form2->windowHandle();
         const QString text = Form2->Edit3->text();
         const QString mode = Form2->ComboBox3->currentText();
@@ -390,10 +352,16 @@ void TestMessagesWindow::enterEscOkCancelKeepWindowOpen()
         QTest::keyClick(window, Qt::Key_Return);
         QTest::keyClick(window, Qt::Key_Escape);
         for (QPushButton *button : {Form2->Button1, Form2->Button2}) {
+            // A click and Space press the button; Enter does not, as the window has no default button.
+            QSignalSpy clicked(button, &QPushButton::clicked);
             QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(Form2, button->rect().center()));
+            QCOMPARE(clicked.count(), 1);
             button->setFocus();
             QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClick(window, Qt::Key_Enter);
+            QCOMPARE(clicked.count(), 1);
             QTest::keyClick(window, Qt::Key_Space);
+            QCOMPARE(clicked.count(), 2);
         }
         QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
         QTest::qWait(150);
@@ -401,12 +369,12 @@ void TestMessagesWindow::enterEscOkCancelKeepWindowOpen()
         QCOMPARE(QApplication::activeModalWidget(), Form2);
         QCOMPARE(Form2->Edit3->text(), text);
         QCOMPARE(Form2->ComboBox3->currentText(), mode);
-    });
+    }));
 }
 
 void TestMessagesWindow::altCAlwaysSelectsConnection()
 {
-    whileShown([&] {
+    QVERIFY(whileMessagesShown([&] {
         QWindow *window = Form2->windowHandle();
         QSignalSpy cancel(Form2->Button2, &QPushButton::clicked);
         for (int press = 0; press < 3; ++press) {
@@ -419,12 +387,12 @@ void TestMessagesWindow::altCAlwaysSelectsConnection()
         QTest::keyClick(window, Qt::Key_U, Qt::AltModifier);
         QCOMPARE(Form2->PageControl1->currentIndex(), 2);
         QCOMPARE(cancel.count(), 0);
-    });
+    }));
 }
 
 void TestMessagesWindow::resizeKeepsControlsInPlace()
 {
-    whileShown([&] {
+    QVERIFY(whileMessagesShown([&] {
         QHash<QWidget *, QRect> before;
         const auto controls = Form2->centralWidget()->findChildren<QWidget *>();
         for (QWidget *w : controls)
@@ -435,28 +403,24 @@ void TestMessagesWindow::resizeKeepsControlsInPlace()
             if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
                 QCOMPARE(w->geometry(), before.value(w));
         }
-    });
+    }));
 }
 
 void TestMessagesWindow::messagesByMouseAndByMenuKeyboardMode()
 {
     QWindow *main = Form1->windowHandle();
     int shown = 0;
-    whileShown(
-        [&] {
-            QTest::mouseClick(main, Qt::LeftButton, {},
-                              Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
-        },
-        [&] { ++shown; });
+    QVERIFY(whileMessagesShown([&] { ++shown; }, [&] {
+        QTest::mouseClick(main, Qt::LeftButton, {},
+                          Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
+    }));
     // Alt alone puts the menu bar in keyboard mode; the entry's letter then chooses it.
     QVERIFY(activate(Form1));
-    whileShown(
-        [&] {
-            QTest::keyPress(main, Qt::Key_Alt);
-            QTest::keyRelease(main, Qt::Key_Alt);
-            QTest::keyClick(main, Qt::Key_M);
-        },
-        [&] { ++shown; });
+    QVERIFY(whileMessagesShown([&] { ++shown; }, [&] {
+        QTest::keyPress(main, Qt::Key_Alt);
+        QTest::keyRelease(main, Qt::Key_Alt);
+        QTest::keyClick(main, Qt::Key_M);
+    }));
     QCOMPARE(shown, 2);
     QVERIFY(!Form1->menuBar()->activeAction());
     QVERIFY(activate(Form1));

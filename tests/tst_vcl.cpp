@@ -80,36 +80,21 @@ private slots:
 void TestToolkit::spinEditTyping_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("negative") << "-123" << -123;
-    QTest::newRow("above zero") << "42" << 42;
-    QTest::newRow("largest") << "2147483647" << std::numeric_limits<int>::max();
-    QTest::newRow("smallest") << "-2147483648" << std::numeric_limits<int>::min();
-    QTest::newRow("one past largest: last digit refused") << "2147483648" << 214748364;
-    QTest::newRow("one past smallest: last digit refused") << "-2147483649" << -214748364;
-    QTest::newRow("letters refused") << "abc" << 5;
-    QTest::newRow("letters among digits refused") << "12a" << 12;
-    QTest::newRow("exponent refused") << "1e3" << 13;
-    QTest::newRow("decimal point refused") << "1.5" << 15;
-    QTest::newRow("group separator refused") << "1,000" << 1000;
-    QTest::newRow("sign alone reverts") << "-" << 5;
-    QTest::newRow("plus alone reverts") << "+" << 5;
-    QTest::newRow("empty reverts") << "" << 5;
-    QTest::newRow("explicit plus") << "+7" << 7;
-    QTest::newRow("leading space") << " 42" << 42;
+    QTest::addColumn<QString>("shown");
+    for (const NumberTyping &row : numberTypings())
+        QTest::newRow(row.name) << row.typed << row.shown;
 }
 
 void TestToolkit::spinEditTyping()
 {
     QFETCH(QString, typed);
-    QFETCH(int, expected);
+    QFETCH(QString, shown);
 
     QWidget window;
     auto *spin = new TSpinEdit(&window);
     auto *other = new TEdit(&window);
     other->move(0, 40);
-    spin->setValue(5);
+    spin->setValue(NumberFieldStart);
     window.show();
     QVERIFY(activate(&window));
     spin->setFocus();
@@ -117,8 +102,8 @@ void TestToolkit::spinEditTyping()
     QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
     typeText(window.windowHandle(), typed);
     other->setFocus();
-    QCOMPARE(spin->value(), expected);
-    QCOMPARE(spin->text(), QString::number(expected));
+    QCOMPARE(spin->text(), shown);
+    QCOMPARE(spin->value(), shown.toInt());
 }
 
 void TestToolkit::spinEditBounds()
@@ -257,14 +242,16 @@ void TestToolkit::memoTabMovesFocus()
     QWidget window;
     auto *memo = new TMemo(&window);
     auto *button = new TButton(&window);
-    memo->setLines({"one", "two"});
-    QCOMPARE(memo->lines(), QStringList({"one", "two"}));
     window.show();
     QVERIFY(activate(&window));
     memo->setFocus();
+    typeText(window.windowHandle(), QStringLiteral("one"));
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), button);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one"));
 }
 
 void TestToolkit::pasteIntoSingleLine_data()

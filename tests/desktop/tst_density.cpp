@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -30,7 +29,6 @@ private slots:
     void mainWindowFixed();
 
 private:
-    static QList<QWidget *> controls(QWidget *window);
     QWidget *window(const QString &name) const;
     qreal m_factor = 1;
 };
@@ -38,7 +36,6 @@ private:
 void TestDensity::initTestCase()
 {
     m_factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
-    Application->Initialize();
     QVERIFY(showBothWindows());
     // Every page in turn, so the controls of hidden pages get their real geometry too.
     auto *pages = component<QTabWidget>(Form2, QStringLiteral("PageControl1"));
@@ -57,18 +54,6 @@ void TestDensity::cleanupTestCase()
 QWidget *TestDensity::window(const QString &name) const
 {
     return name == QLatin1String("Form1") ? static_cast<QWidget *>(Form1) : static_cast<QWidget *>(Form2);
-}
-
-// The controls of a window as its description lists them: components, whose names end in a digit.
-QList<QWidget *> TestDensity::controls(QWidget *window)
-{
-    static const QRegularExpression componentName(QStringLiteral("^[A-Z][A-Za-z]*[0-9]+$"));
-    QList<QWidget *> found;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (componentName.match(w->objectName()).hasMatch())
-            found.append(w);
-    }
-    return found;
 }
 
 void TestDensity::scale_data()
@@ -98,7 +83,7 @@ void TestDensity::layout()
     QFETCH(QString, form);
     QStringList faults;
     QMap<QWidget *, QList<QWidget *>> siblings;
-    for (QWidget *control : controls(window(form))) {
+    for (QWidget *control : components(window(form))) {
         QWidget *parent = control->parentWidget();
         if (!parent->rect().contains(control->geometry()))
             faults << QStringLiteral("%1 %2 leaves its parent %3 %4")

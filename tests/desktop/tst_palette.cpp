@@ -76,7 +76,6 @@ QRect inWindow(const QWidget *w, const QRect &r)
 
 void TestPalette::initTestCase()
 {
-    Application->Initialize();
     QVERIFY(showBothWindows());
 }
 

@@ -16,10 +16,15 @@ class TstHostileInput : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void input_data();
     void input();
     void unbrokenLineRunsOn();
+
+private:
+    // The controls' values as the program starts, with the Messages window shown once.
+    QMap<QString, QString> m_pristine;
 };
 
 namespace {
@@ -58,16 +63,20 @@ const QByteArray InvalidUtf8("ok \xff\xfe \xc3\x28 \xed\xa0\x80 \xf0\x9f end");
 
 void TstHostileInput::initTestCase()
 {
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    // Create the Messages window once, so that every row starts from the same set of controls.
-    QVERIFY(activate(Form1));
+    init();
+    m_pristine = controlValues();
+    cleanup();
+}
+
+// Each row starts from the program as it starts, so that no row inherits what an earlier row
+// left in a field, such as ten megabytes of text and their undo history.
+void TstHostileInput::init()
+{
+    QVERIFY(showMainWindow());
     QVERIFY(whileMessagesShown([] {}));
 }
 
-void TstHostileInput::cleanupTestCase()
+void TstHostileInput::cleanup()
 {
     Application->FreeForms();
 }
@@ -128,51 +137,17 @@ void TstHostileInput::input_data()
     QTest::newRow("mode: type NUL and control characters")
         << "Form2" << "ComboBox3" << type << controlCharacters() << QByteArray() << "^begin.*end$" << false;
 
-    // Number field, starting at 15. Keystrokes that cannot make an integer are refused, digits
-    // beyond the int range are refused, and an unfinished entry goes back to the last value.
-    struct NumberCase
-    {
-        const char *name;
-        QString typed;
-        QString shown;
-    };
-    const NumberCase numbers[] = {
-        {"number: letters", "abc", "15"},
-        {"number: minus alone", "-", "15"},
-        {"number: plus alone", "+", "15"},
-        {"number: emptied", "", "15"},
-        {"number: spaces alone", "   ", "15"},
-        {"number: spaces around digits", " 42 ", "42"},
-        {"number: one past the largest int", "2147483648", "214748364"},
-        {"number: one below the smallest int", "-2147483649", "-214748364"},
-        {"number: largest int", "2147483647", "2147483647"},
-        {"number: smallest int", "-2147483648", "-2147483648"},
-        {"number: exponent", "1e3", "13"},
-        {"number: decimal point", "12.5", "125"},
-        {"number: group separator", "1,000", "1000"},
-        {"number: explicit plus", "+7", "7"},
-        {"number: NUL between digits", QStringLiteral("4") + QChar(0) + QStringLiteral("2"), "42"},
-    };
-    for (const NumberCase &c : numbers)
-        QTest::newRow(c.name) << "Form2" << "SpinEdit3" << type << c.typed << QByteArray() << c.shown << true;
+    for (const NumberTyping &row : numberTypings())
+        QTest::addRow("number: %s", row.name) << "Form2" << "SpinEdit3" << type << row.typed << QByteArray() << row.shown << true;
     QTest::newRow("number: paste of non-integer text")
-        << "Form2" << "SpinEdit3" << paste << QStringLiteral("99 bottles") << QByteArray() << "15" << true;
+        << "Form2" << "SpinEdit3" << paste << QStringLiteral("99 bottles") << QByteArray()
+        << QString::number(NumberFieldStart) << true;
     QTest::newRow("number: paste of 10 MB of digits")
-        << "Form2" << "SpinEdit3" << paste << QString(TenMegabytes, QLatin1Char('7')) << QByteArray() << "15" << true;
+        << "Form2" << "SpinEdit3" << paste << QString(TenMegabytes, QLatin1Char('7')) << QByteArray()
+        << QString::number(NumberFieldStart) << true;
 }
 
 namespace {
-
-// Sends one character as the keyboard does: the key of an ASCII letter, digit or sign carries
-// its own code, anything else arrives as text with no key code of its own.
-void typeCharacter(QWindow *window, const QString &character)
-{
-    const QChar c = character.at(0);
-    const bool ascii = c.unicode() > 0x20 && c.unicode() < 0x7f;
-    const auto key = ascii ? Qt::Key(c.toUpper().unicode()) : (c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown);
-    QTest::sendKeyEvent(QTest::Press, window, key, character, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, window, key, character, Qt::NoModifier);
-}
 
 QString valueOf(QWidget *control)
 {
@@ -207,8 +182,10 @@ void TstHostileInput::input()
     auto enter = [&] {
         TForm *form = window == QLatin1String("Form1") ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form2);
         QWidget *control = component<QWidget>(form, target);
+        const QStringList inherited = changedControls(m_pristine, controlValues());
+        QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(QLatin1String(", "))));
         if (auto *spin = qobject_cast<TSpinEdit *>(control))
-            spin->setValue(15);
+            spin->setValue(NumberFieldStart);
         control->setFocus();
         QTRY_COMPARE(focusedComponent(), target);
         before = controlValues();
@@ -219,8 +196,7 @@ void TstHostileInput::input()
         if (way == int(Way::Type)) {
             if (text.isEmpty())
                 QTest::keyClick(handle, Qt::Key_Delete);
-            for (qsizetype i = 0; i < text.size(); ++i)
-                typeCharacter(handle, text.mid(i, 1));
+            typeText(handle, text);
         } else {
             auto *data = new QMimeData;
             if (way == int(Way::PasteNothing))

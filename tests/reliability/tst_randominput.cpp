@@ -10,8 +10,10 @@
 #include "Reliability.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWheelEvent>
 
 class TstRandomInput : public QObject
@@ -78,7 +80,7 @@ int setting(const char *name, int fallback)
 
 // Text a user may type: accents, right-to-left scripts, combining marks, characters outside
 // the basic plane and the marks that steer the direction of text.
-const QStringList Texts = {
+const QStringList TypedTexts = {
     QStringLiteral("æøå ÆØÅ"),
     QStringLiteral("שלום עולם"),
     QStringLiteral("مرحبا بالعالم"),
@@ -116,11 +118,7 @@ void TstRandomInput::initTestCase()
     qInfo("seed %u, %d events, checks every %d events, platform %s", m_seed, m_events, m_burst,
           qPrintable(QGuiApplication::platformName()));
 
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(activate(Form1));
+    QVERIFY(showMainWindow());
 
     auto *memo = component<TMemo>(Form1, QStringLiteral("Memo1"));
     connect(memo->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
@@ -269,7 +267,7 @@ void TstRandomInput::sendRandomEvent(TForm *form, bool blocked)
         QTest::keyClick(window, key, mods);
         m_typingIntoLog = false;
     } else if (kind < 65) {
-        const QString text = Texts.at(m_random.bounded(Texts.size()));
+        const QString text = TypedTexts.at(m_random.bounded(TypedTexts.size()));
         m_lastEvent = QStringLiteral("text \"%1\" to %2").arg(text, form->objectName());
         m_typingIntoLog = toLog;
         QTest::sendKeyEvent(QTest::Press, window, Qt::Key_unknown, text, Qt::NoModifier);
