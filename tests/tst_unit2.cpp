@@ -1,6 +1,7 @@
 #include "Program.h"
 #include "Unit2.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -275,6 +276,13 @@ void TestMessagesWindow::modalShowing()
         QTest::mouseClick(main, Qt::LeftButton, {}, Form1->Button2->mapTo(Form1, Form1->Button2->rect().center()));
         QTest::mouseClick(main, Qt::LeftButton, {},
                           Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
+        // Nor does the entry's accessible Press, which fires the entry whatever blocks its window.
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(Form1->menuBar());
+        for (int i = 0; i < bar->childCount(); ++i) {
+            if (bar->child(i)->object() == Form1->Messages1)
+                bar->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(messages.count(), 2);
         QTest::qWait(50);
         // Still up and still the modal window: the clicks reached nothing behind it.
         QVERIFY(Form2->isVisible());
@@ -282,7 +290,7 @@ void TestMessagesWindow::modalShowing()
     }));
     QCOMPARE(Form1->Memo1->toPlainText(), log);
     QCOMPARE(stop.count(), 0);
-    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.count(), 2);
     // The main window takes input again, with the focus where it was.
     QVERIFY(activate(Form1));
     QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));

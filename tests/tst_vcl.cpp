@@ -6,6 +6,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -52,6 +53,35 @@ struct Fixture
 
 } // namespace
 
+// A window with one command, bound to a menu entry and to a button as a form description binds it.
+class CommandForm : public TForm
+{
+    Q_OBJECT
+public:
+    CommandForm()
+    {
+        setCentralWidget(new QWidget);
+        auto *bar = new TMainMenu(this);
+        setMenuBar(bar);
+        entry = new QAction(QStringLiteral("&Go"), this);
+        entry->setObjectName(QStringLiteral("Go1"));
+        entry->setProperty("OnClick", QStringLiteral("Go1Click"));
+        bar->addAction(entry);
+        button = new TButton(centralWidget());
+        button->setObjectName(QStringLiteral("Button1"));
+        button->setText(QStringLiteral("&Run"));
+        button->setProperty("OnClick", QStringLiteral("Go1Click"));
+        Loaded();
+    }
+
+    QAction *entry;
+    TButton *button;
+    int ran = 0;
+
+public slots:
+    void Go1Click(TObject *) { ++ran; }
+};
+
 class TestToolkit : public QObject
 {
     Q_OBJECT
@@ -75,6 +105,8 @@ private slots:
     void duplicateFocusOrderFails();
     void firstAcceleratorOwnerWins();
     void showModalReturnsOnClose();
+    void blockedWindowRunsNoCommand_data();
+    void blockedWindowRunsNoCommand();
 };
 
 void TestToolkit::spinEditTyping_data()
@@ -497,6 +529,80 @@ void TestToolkit::showModalReturnsOnClose()
     QVERIFY(!f.form->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(edit->text(), QStringLiteral("kept"));
+}
+
+void TestToolkit::blockedWindowRunsNoCommand_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("invoker");
+    QTest::addColumn<bool>("blocked");
+
+    for (bool blocked : {true, false}) {
+        const char *state = blocked ? "behind a modal window" : "taking input";
+        for (const char *invoker : {"accessible Press", "code"}) {
+            QTest::addRow("menu entry, %s, %s", invoker, state) << "Go1" << invoker << blocked;
+            QTest::addRow("button, %s, %s", invoker, state) << "Button1" << invoker << blocked;
+        }
+    }
+}
+
+void TestToolkit::blockedWindowRunsNoCommand()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, invoker);
+    QFETCH(bool, blocked);
+
+    CommandForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const bool isEntry = component == QLatin1String("Go1");
+
+    // The accessible object of the component, as a screen reader or an automation tool reaches it.
+    QAccessibleInterface *accessible = nullptr;
+    if (isEntry) {
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form.menuBar());
+        for (int i = 0; bar && i < bar->childCount(); ++i) {
+            if (bar->child(i)->object() == form.entry)
+                accessible = bar->child(i);
+        }
+    } else {
+        accessible = QAccessible::queryAccessibleInterface(form.button);
+    }
+    QVERIFY(accessible && accessible->actionInterface());
+
+    QSignalSpy fired(isEntry ? static_cast<QObject *>(form.entry) : form.button,
+                     isEntry ? SIGNAL(triggered(bool)) : SIGNAL(clicked(bool)));
+    bool done = false;
+    const auto invoke = [&] {
+        if (invoker == QLatin1String("code")) {
+            if (isEntry)
+                form.entry->trigger();
+            else
+                form.button->click();
+        } else {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(fired.count(), 1);
+        // Handlers run in posting order: once this one has run, the command's turn has come.
+        QTimer::singleShot(0, [&] { done = true; });
+        QTRY_VERIFY(done);
+    };
+
+    TForm modal;
+    modal.setCentralWidget(new QWidget);
+    modal.Loaded();
+    if (blocked) {
+        QTimer::singleShot(0, [&] {
+            invoke();
+            QCOMPARE(QApplication::activeModalWidget(), &modal);
+            modal.Close();
+        });
+        modal.ShowModal();
+    } else {
+        invoke();
+    }
+    QVERIFY(done);
+    QCOMPARE(form.ran, blocked ? 0 : 1);
 }
 
 QTEST_MAIN(TestToolkit)

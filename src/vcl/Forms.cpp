@@ -141,9 +141,15 @@ void TForm::bindHandlers()
 
         // The handler runs after the control has finished its own event, so that a menu entry
         // or button is released before a handler that opens a modal window starts its loop.
+        // A window that a modal window blocks runs no command, neither when the entry or button
+        // fires nor when its handler's turn comes: Qt blocks only the mouse and the keys, while
+        // QAction::trigger() and QAbstractButton::click(), which the accessibility interface's
+        // Press calls, still fire.
         auto dispatch = [this, index, component] {
+            if (isBlockedByModal())
+                return;
             QTimer::singleShot(0, this, [this, index, sender = QPointer<QObject>(component)] {
-                if (sender)
+                if (sender && !isBlockedByModal())
                     invokeHandler(index, sender);
             });
         };
@@ -154,6 +160,23 @@ void TForm::bindHandlers()
         else
             formError(this, component, QStringLiteral("this kind of component has no OnClick event"));
     }
+}
+
+bool TForm::isBlockedByModal() const
+{
+    // Whether `window` belongs to `owner`, across windows (QWidget::isAncestorOf stops at one).
+    const auto belongsTo = [](const QWidget *window, const QWidget *owner) {
+        for (const QWidget *w = window; w; w = w->parentWidget()) {
+            if (w == owner)
+                return true;
+        }
+        return false;
+    };
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || belongsTo(this, modal))
+        return false;
+    // A window-modal window blocks only the windows it belongs to.
+    return modal->windowModality() == Qt::ApplicationModal || belongsTo(modal, this);
 }
 
 void TForm::invokeHandler(int methodIndex, TObject *sender)

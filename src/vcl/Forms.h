@@ -76,6 +76,7 @@ private:
     void claimAccelerators(const QList<QWidget *> &chain);
     void centreOnScreen();
     void invokeHandler(int methodIndex, TObject *sender);
+    bool isBlockedByModal() const;
 
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons = {biSystemMenu, biMinimize, biMaximize};
