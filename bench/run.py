@@ -275,7 +275,7 @@ class Callgrind:
         self.pid = None
 
     def wrap(self, cmd, tag):
-        self.prefix = os.path.join(self.folder, tag)
+        self.prefix = os.path.join(self.folder, "%s.%s" % (os.path.basename(cmd[0]), tag))
         return ["valgrind", "--tool=callgrind", "--callgrind-out-file=%s.%%p" % self.prefix] + cmd
 
     def dump(self, label, timeout=120.0):
@@ -451,6 +451,7 @@ def main():
     ap.add_argument("--no-build", action="store_true", help="use the build folder as it is")
     ap.add_argument("--program", help="the program to measure (default: zemlo in the build folder)")
     ap.add_argument("--json", help="also write the raw figures of every round to this file")
+    ap.add_argument("--profiles", help="keep the callgrind profiles in this folder")
     ap.add_argument("--output", default=os.path.join(ROOT, "bench", "RESULTS.md"))
     ap.add_argument("--report-only", metavar="JSON", help="write the report from a --json file")
     opts = ap.parse_args()
@@ -472,6 +473,9 @@ def main():
             grind = {}
             if opts.callgrind_rounds:
                 with tempfile.TemporaryDirectory(prefix="zemlo-callgrind.") as folder_cg:
+                    if opts.profiles:
+                        folder_cg = os.path.abspath(opts.profiles)
+                        os.makedirs(folder_cg, exist_ok=True)
                     grind = run_rounds(session, monitor, commands, opts.callgrind_rounds, 0, opts,
                                        Callgrind(folder_cg))
         finally:

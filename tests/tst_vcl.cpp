@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +98,8 @@ private slots:
     void comboBoxKeepsTypedText_data();
     void comboBoxKeepsTypedText();
     void comboBoxPicksItems();
+    void comboBoxListOpensAsQtDrawsIt();
+    void comboBoxAccessibleList();
     void memoTabMovesFocus();
     void pasteIntoSingleLine_data();
     void pasteIntoSingleLine();
@@ -267,6 +271,87 @@ void TestToolkit::comboBoxPicksItems()
     QCOMPARE(combo->currentText(), QStringLiteral("Random"));
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(combo->count(), 3);
+}
+
+void TestToolkit::comboBoxListOpensAsQtDrawsIt()
+{
+    // A selector next to an editable Qt combo box with the same items: the list that Alt+Down
+    // opens has the same frame and width, with rows of the selector's item height.
+    QWidget window;
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    window.setFont(font);
+    auto *combo = new TComboBox(&window);
+    auto *plain = new QComboBox(&window);
+    plain->setEditable(true);
+    for (QComboBox *box : {static_cast<QComboBox *>(combo), plain}) {
+        box->addItems({"Inactive", "Every", "Random"});
+        box->setCurrentIndex(1);
+    }
+    combo->setItemHeight(13);
+    combo->setGeometry(8, 40, 73, 21);
+    plain->setGeometry(8, 8, 73, 21);
+    window.resize(100, 80);
+    window.show();
+    QVERIFY(activate(&window));
+
+    combo->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), list->window());
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(list->visualRect(list->model()->index(row, 0)).height(), 13);
+    plain->showPopup();
+    QTRY_VERIFY(plain->view()->isVisible());
+    auto *frame = qobject_cast<QFrame *>(list->window());
+    auto *plainFrame = qobject_cast<QFrame *>(plain->view()->window());
+    QVERIFY(frame && plainFrame);
+    QCOMPARE(frame->frameStyle(), plainFrame->frameStyle());
+    QCOMPARE(frame->lineWidth(), plainFrame->lineWidth());
+    QCOMPARE(list->verticalScrollBarPolicy(), plain->view()->verticalScrollBarPolicy());
+    QCOMPARE(frame->width(), plainFrame->width());
+    plain->hidePopup();
+    QTRY_VERIFY(!plain->view()->isVisible());
+
+    QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentText(), QStringLiteral("Every"));
+}
+
+void TestToolkit::comboBoxAccessibleList()
+{
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QStringLiteral("Random"));
+    combo->setAccessibleName(QStringLiteral("Hello message, mode"));
+    window.show();
+    QVERIFY(activate(&window));
+
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::ComboBox);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Hello message, mode"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Random"));
+    QVERIFY(box->state().expandable);
+    QVERIFY(!box->state().expanded);
+    QCOMPARE(box->childCount(), 2);
+    QAccessibleInterface *list = box->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, QStringList({"Inactive", "Every", "Random"}));
+    QCOMPARE(box->child(1)->role(), QAccessible::EditableText);
+
+    box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(combo->view()->isVisible());
+    QVERIFY(box->state().expanded);
+    box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QVERIFY(!box->state().expanded);
 }
 
 void TestToolkit::memoTabMovesFocus()

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -159,7 +160,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = box()->view()->isVisible();
+        s.expanded = isListShown();
         s.editable = box()->isEditable();
         return s;
     }
@@ -192,7 +193,7 @@ public:
     {
         if (action != showMenuAction() && action != pressAction())
             return;
-        if (box()->view()->isVisible())
+        if (isListShown())
             box()->hidePopup();
         else
             box()->showPopup();
@@ -202,6 +203,12 @@ public:
 
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    // Asks without making the list, which a selector builds only when it first opens.
+    bool isListShown() const
+    {
+        const auto *list = box()->findChild<QAbstractItemView *>();
+        return list && list->isVisible();
+    }
 };
 
 QAccessibleInterface *comboBoxAccessible(const QString &className, QObject *object)
@@ -211,6 +218,19 @@ QAccessibleInterface *comboBoxAccessible(const QString &className, QObject *obje
     return nullptr;
 }
 
+// Qt gives an editable box an inline completer that ignores case, and with it matches the typed
+// text to an item ignoring case on Enter and on leaving the field, so "ever" became "Every".
+// Without a completer the box matches case included, and the text stays as typed. QComboBox
+// makes one for any line edit that has none, so the line edit is lent this one while it is
+// handed over, and no selector builds a completer only to drop it.
+QCompleter *lentCompleter()
+{
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
 } // namespace
 
 TComboBox::TComboBox(QWidget *parent)
@@ -218,15 +238,19 @@ TComboBox::TComboBox(QWidget *parent)
 {
     static const bool accessibleInstalled = (QAccessible::installFactory(comboBoxAccessible), true);
     Q_UNUSED(accessibleInstalled);
-    setEditable(true);
+    // setEditable() would also build the list's popup window at once; it is built when the
+    // list first opens, which most selectors of a window never do.
+    auto *edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setCompleter(lentCompleter());
+    setLineEdit(edit);
+    edit->setCompleter(nullptr);
     setInsertPolicy(NoInsert);
-    // Qt gives an editable box an inline completer that ignores case, and with it matches the
-    // typed text to an item ignoring case on Enter and on leaving the field, so "ever" became
-    // "Every". Without a completer the box matches case included, and the text stays as typed.
-    setCompleter(nullptr);
-    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    lineEdit()->setValidator(SingleLine::instance());
-    connect(lineEdit(), &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
+    edit->setValidator(SingleLine::instance());
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    connect(edit, &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
 }
 
 void TComboBox::settleTypedText()
