@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHideEvent>
 #include <QIcon>
@@ -14,13 +15,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -52,6 +57,97 @@ bool isPage(const QWidget *widget)
     return stack && qobject_cast<const QStackedWidget *>(stack)
         && qobject_cast<const QTabWidget *>(stack->parentWidget());
 }
+
+// Holds back the toolkit's messages while it starts. When no platform plugin can start, most
+// often because there is no display to connect to, Qt ends the process through a fatal message
+// and several lines of advice; the program says instead in one line what is missing and which
+// platforms were tried, and ends with exit code 1. Once the toolkit runs, the held messages
+// are passed on as they came.
+class StartupMessages
+{
+public:
+    explicit StartupMessages(const char *program)
+        : m_program(program)
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&StartupMessages::handle);
+    }
+
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+        for (const Held &held : m_held) {
+            const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
+                                             held.category.constData());
+            qt_message_output(held.type, context, held.text);
+        }
+    }
+
+    StartupMessages(const StartupMessages &) = delete;
+    StartupMessages &operator=(const StartupMessages &) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray category;
+        QByteArray file;
+        QByteArray function;
+        int line;
+        QString text;
+    };
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        StartupMessages *self = s_active;
+        if (!self) {
+            qt_message_output(type, context, text);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == QtFatalMsg)
+            self->fail();
+        self->m_held.push_back({type, context.category, context.file, context.function, context.line, text});
+    }
+
+    // The platform plugin loader reports each platform it could not start, after the
+    // messages that say why.
+    [[noreturn]] void fail() const
+    {
+        static const QRegularExpression platform(QStringLiteral("Qt platform plugin \"([^\"]+)\""));
+        QStringList tried;
+        QStringList reasons;
+        for (const Held &held : m_held) {
+            const QRegularExpressionMatch named = platform.match(held.text);
+            if (held.category != "qt.qpa.plugin" || !named.hasMatch()) {
+                reasons << held.text.simplified();
+                continue;
+            }
+            QString entry = QLatin1Char('"') + named.captured(1) + QLatin1Char('"');
+            if (!reasons.isEmpty())
+                entry += QStringLiteral(": ") + reasons.join(QStringLiteral(", "));
+            tried << entry;
+            reasons.clear();
+        }
+        QString line = QString::fromLocal8Bit(m_program) + QStringLiteral(": no display to connect to");
+        if (tried.isEmpty())
+            line += QStringLiteral(" (no Qt platform plugin could start)");
+        else
+            line += QStringLiteral(" (tried the Qt platform%1 %2)")
+                        .arg(tried.size() > 1 ? QStringLiteral("s") : QString(), tried.join(QStringLiteral("; ")));
+        std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+        std::fflush(stderr);
+        // Past a fatal message Qt aborts, and the half-built toolkit cannot be unwound.
+        std::_Exit(1);
+    }
+
+    static inline StartupMessages *s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QByteArray m_program;
+    std::vector<Held> m_held;
+    std::mutex m_mutex;
+};
 
 } // namespace
 
@@ -389,6 +485,7 @@ void TApplication::Initialize()
         static char *argv[] = {name, nullptr};
 #endif
         static int argc = 1;
+        StartupMessages messages(QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit());
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     // One style on every desktop. A desktop's own style may hide accelerator letters until Alt is
