@@ -4,12 +4,13 @@
 # the desktop at start-up.
 include(GNUInstallDirs)
 
-set(ZEMLO_APP_ID dk.kestrin.Zemlo)
 set(ZEMLO_ICON_SIZES 16 32 48 64 128 256)
 
-install(FILES ${PROJECT_SOURCE_DIR}/res/${ZEMLO_APP_ID}.desktop
+configure_file(${PROJECT_SOURCE_DIR}/res/zemlo.desktop.in ${ZEMLO_GENERATED_RES}/${ZEMLO_APP_ID}.desktop @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/res/zemlo.metainfo.xml.in ${ZEMLO_GENERATED_RES}/${ZEMLO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${ZEMLO_GENERATED_RES}/${ZEMLO_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/res/${ZEMLO_APP_ID}.metainfo.xml
+install(FILES ${ZEMLO_GENERATED_RES}/${ZEMLO_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS ZEMLO_ICON_SIZES)
     install(FILES ${PROJECT_SOURCE_DIR}/res/icons/${size}.png
@@ -23,10 +24,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/icons/scalable.svg
 # A Debian package; dpkg-shlibdeps works out the libraries it depends on.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zemlo)
-set(CPACK_PACKAGE_VENDOR Kestrin)
-set(CPACK_PACKAGE_CONTACT "Kestrin <zemlo@kestrin.dk>")
+set(CPACK_PACKAGE_VENDOR ${ZEMLO_ORGANIZATION})
+set(CPACK_PACKAGE_CONTACT "${ZEMLO_ORGANIZATION} <zemlo@kestrin.dk>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sender of unsolicited messages for an amateur-radio chat service")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zemlo sets up the messages that are posted automatically into an amateur-radio
 chat: on connection, hello messages, unsolicited messages and on disconnection.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY zemlo)
