@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "ComCtrls.h"
+
 #include "Controls.h"
 
 #include <QAbstractButton>
@@ -17,7 +19,6 @@
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -53,9 +54,7 @@ QString describe(const QObject *form, const QObject *component)
 
 bool isPage(const QWidget *widget)
 {
-    const QWidget *stack = widget->parentWidget();
-    return stack && qobject_cast<const QStackedWidget *>(stack)
-        && qobject_cast<const QTabWidget *>(stack->parentWidget());
+    return qobject_cast<const TTabSheet *>(widget);
 }
 
 // Holds back the toolkit's messages while it starts. When no platform plugin can start, most
@@ -221,19 +220,13 @@ void TForm::bindHandlers()
         if (!bound.isValid())
             continue;
         const QByteArray name = bound.toString().toLatin1();
-        int index = -1;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.name() == name && method.parameterCount() == 1
-                && method.methodType() == QMetaMethod::Slot) {
-                index = i;
-                break;
-            }
-        }
+        // A handler is a slot of the form that takes the component that fired: Name(TObject *Sender).
+        const int index = meta->indexOfSlot(name + "(TObject*)");
         if (index < 0)
             formError(this, component,
                       QStringLiteral("OnClick names %1, which is not a handler of %2")
                           .arg(QString::fromLatin1(name), QString::fromLatin1(meta->className())));
+        const QMetaMethod handler = meta->method(index);
 
         // The handler runs after the control has finished its own event, so that a menu entry
         // or button is released before a handler that opens a modal window starts its loop.
@@ -241,12 +234,12 @@ void TForm::bindHandlers()
         // fires nor when its handler's turn comes: Qt blocks only the mouse and the keys, while
         // QAction::trigger() and QAbstractButton::click(), which the accessibility interface's
         // Press calls, still fire.
-        auto dispatch = [this, index, component] {
+        auto dispatch = [this, handler, component] {
             if (isBlockedByModal())
                 return;
-            QTimer::singleShot(0, this, [this, index, sender = QPointer<QObject>(component)] {
+            QTimer::singleShot(0, this, [this, handler, sender = QPointer<QObject>(component)] {
                 if (sender && !isBlockedByModal())
-                    invokeHandler(index, sender);
+                    invokeHandler(handler, sender);
             });
         };
         if (auto *button = qobject_cast<QAbstractButton *>(component))
@@ -275,11 +268,10 @@ bool TForm::isBlockedByModal() const
     return modal->windowModality() == Qt::ApplicationModal || belongsTo(modal, this);
 }
 
-void TForm::invokeHandler(int methodIndex, TObject *sender)
+void TForm::invokeHandler(const QMetaMethod &handler, TObject *sender)
 {
     try {
-        void *args[] = {nullptr, &sender};
-        qt_metacall(QMetaObject::InvokeMetaMethod, methodIndex, args);
+        handler.invoke(this, Qt::DirectConnection, Q_ARG(TObject *, sender));
     } catch (const std::exception &exception) {
         Application->HandleException(exception);
     } catch (...) {

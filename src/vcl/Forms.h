@@ -13,6 +13,7 @@
 
 class QApplication;
 class QEventLoop;
+class QMetaMethod;
 
 // The base of every window. The form description sets the window's settings through the
 // setters below; Loaded() applies them once every component exists, binds the handlers the
@@ -75,7 +76,7 @@ private:
     void buildFocusChain();
     void claimAccelerators(const QList<QWidget *> &chain);
     void centreOnScreen();
-    void invokeHandler(int methodIndex, TObject *sender);
+    void invokeHandler(const QMetaMethod &handler, TObject *sender);
     bool isBlockedByModal() const;
 
     TFormBorderStyle m_borderStyle = bsSizeable;

@@ -101,13 +101,20 @@ public:
     }
 };
 
+// The classic single-line field, in a text field and in a selector's text alike: no length limit
+// where Qt stops at 32767 characters, and one line whatever is pasted or dropped.
+void makeClassicField(QLineEdit *field)
+{
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setValidator(SingleLine::instance());
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max());
-    setValidator(SingleLine::instance());
+    makeClassicField(this);
 }
 
 void TEdit::setText(const QString &text)
@@ -242,12 +249,11 @@ TComboBox::TComboBox(QWidget *parent)
     // list first opens, which most selectors of a window never do.
     auto *edit = new QLineEdit(this);
     edit->setPalette(palette());
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    makeClassicField(edit);
     edit->setCompleter(lentCompleter());
     setLineEdit(edit);
     edit->setCompleter(nullptr);
     setInsertPolicy(NoInsert);
-    edit->setValidator(SingleLine::instance());
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
     connect(edit, &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);

@@ -34,7 +34,7 @@ public:
     explicit TButton(QWidget *parent = nullptr);
 };
 
-// A single-line text field without Qt's 32767-character limit.
+// A single-line text field that holds text of any length.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
