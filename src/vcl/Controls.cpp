@@ -1,9 +1,12 @@
 #include "Controls.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QWidget>
+#include <QTabBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -15,9 +18,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            return refuseUnownedAltChord(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
-        return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return refuseUnownedAltChord(widget, static_cast<QKeyEvent *>(event));
+        case QEvent::Polish:
+            if (turnsWithWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
+                widget->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        case QEvent::Wheel:
+            return passWheelUnlessFocused(widget, event);
+        default:
+            return false;
+        }
     }
 
 private:
@@ -32,6 +47,29 @@ private:
         if (!receiver->testAttribute(Qt::WA_InputMethodEnabled))
             return false;
         event->accept();
+        return true;
+    }
+
+    // Controls whose value the wheel turns: selectors, number fields and page tabs.
+    static bool turnsWithWheel(const QWidget *widget)
+    {
+        return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+            || qobject_cast<const QTabBar *>(widget);
+    }
+
+    // On the classic desktop the wheel goes to the control with the focus, so scrolling over a
+    // form changes none of its values. Qt turns whatever control is under the pointer, and
+    // gives selectors and number fields the focus on the way. Such a control without the focus
+    // passes the wheel on to its parent, as a control that ignores it does; it no longer takes
+    // the focus from the wheel either (above), only from a click or Tab.
+    static bool passWheelUnlessFocused(QWidget *receiver, QEvent *event)
+    {
+        if (!turnsWithWheel(receiver))
+            return false;
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == receiver || receiver->isAncestorOf(focus)))
+            return false;
+        event->ignore();
         return true;
     }
 };
