@@ -1,7 +1,7 @@
 #include "Forms.h"
 
+#include "Accessibility.h"
 #include "ComCtrls.h"
-
 #include "Controls.h"
 
 #include <QAbstractButton>
@@ -153,6 +153,7 @@ private:
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    installAccessibility();
     s_underConstruction = this;
 }
 

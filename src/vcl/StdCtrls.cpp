@@ -1,7 +1,8 @@
 #include "StdCtrls.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QMimeData>
@@ -145,86 +146,6 @@ private:
     int m_height;
 };
 
-// Qt names a combo box on Linux by its current text and expects a label to say what it is
-// for; these selectors have no label, so a screen reader hears the accessible name instead
-// and reads the text as the value.
-class ComboBoxAccessible : public QAccessibleWidget
-{
-public:
-    explicit ComboBoxAccessible(QComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
-            return box()->currentText();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.expandable = true;
-        s.expanded = isListShown();
-        s.editable = box()->isEditable();
-        return s;
-    }
-
-    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index == 0)
-            return QAccessible::queryAccessibleInterface(box()->view());
-        if (index == 1 && box()->lineEdit())
-            return QAccessible::queryAccessibleInterface(box()->lineEdit());
-        return nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (child->object() == box()->view())
-            return 0;
-        if (box()->lineEdit() && child->object() == box()->lineEdit())
-            return 1;
-        return -1;
-    }
-
-    QAccessibleInterface *focusChild() const override { return box()->lineEdit() ? child(1) : nullptr; }
-
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-
-    void doAction(const QString &action) override
-    {
-        if (action != showMenuAction() && action != pressAction())
-            return;
-        if (isListShown())
-            box()->hidePopup();
-        else
-            box()->showPopup();
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
-    // Asks without making the list, which a selector builds only when it first opens.
-    bool isListShown() const
-    {
-        const auto *list = box()->findChild<QAbstractItemView *>();
-        return list && list->isVisible();
-    }
-};
-
-QAccessibleInterface *comboBoxAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TComboBox") && object && object->isWidgetType())
-        return new ComboBoxAccessible(static_cast<QComboBox *>(object));
-    return nullptr;
-}
-
 // Qt gives an editable box an inline completer that ignores case, and with it matches the typed
 // text to an item ignoring case on Enter and on leaving the field, so "ever" became "Every".
 // Without a completer the box matches case included, and the text stays as typed. QComboBox
@@ -243,8 +164,7 @@ QCompleter *lentCompleter()
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(comboBoxAccessible), true);
-    Q_UNUSED(accessibleInstalled);
+    installAccessibility();
     // setEditable() would also build the list's popup window at once; it is built when the
     // list first opens, which most selectors of a window never do.
     auto *edit = new QLineEdit(this);

@@ -1,0 +1,444 @@
+#include "Accessibility.h"
+
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeySequence>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString withoutAmpersands(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                plain += caption.at(++i);
+            continue;
+        }
+        plain += caption.at(i);
+    }
+    return plain;
+}
+
+// A window shown modally is a modal dialog to a screen reader, so the user knows that the
+// other windows wait for it; otherwise it is a plain frame.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(QWidget *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    QAccessible::Role role() const override { return shownModally() ? QAccessible::Dialog : QAccessible::Window; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = shownModally();
+        return s;
+    }
+
+private:
+    bool shownModally() const { return widget()->isVisible() && widget()->windowModality() != Qt::NonModal; }
+};
+
+// Qt names a combo box on Linux by its current text and expects a label to say what it is
+// for; these selectors have no label, so a screen reader hears the accessible name instead
+// and reads the text as the value.
+class ComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit ComboBoxAccessible(QComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+        // Qt announces a newly selected item, but a typed text, or a text typed over with
+        // the index left as it was, changes the mode silently.
+        auto index = std::make_shared<int>(box->currentIndex());
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box, index](const QString &text) {
+            if (box->currentIndex() != *index) {
+                *index = box->currentIndex();
+                return;
+            }
+            QAccessibleValueChangeEvent event(box, text);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = isListShown();
+        s.editable = box()->isEditable();
+        return s;
+    }
+
+    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (const auto *list = box()->findChild<QAbstractItemView *>(); list && child->object() == list)
+            return 0;
+        if (box()->lineEdit() && child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QAccessibleInterface *focusChild() const override { return box()->lineEdit() ? child(1) : nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (isListShown())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    // Asks without making the list, which a selector builds only when it first opens.
+    bool isListShown() const
+    {
+        const auto *list = box()->findChild<QAbstractItemView *>();
+        return list && list->isVisible();
+    }
+};
+
+QTabWidget *pageControlOf(const QWidget *page)
+{
+    QWidget *stack = page->parentWidget();
+    auto *pages = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+    return pages && pages->indexOf(const_cast<QWidget *>(page)) >= 0 ? pages : nullptr;
+}
+
+// The pages sit directly under their page control, after the tabs. The stack that holds them
+// is Qt's own layout, and a screen reader would read it out as a nameless layered pane on the
+// way into every page.
+class PageControlAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageControlAccessible(QTabWidget *pages)
+        : QAccessibleWidget(pages, QAccessible::Client)
+    {
+    }
+
+    // The page control hands its focus to the tab bar, which is the one to report it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        return s;
+    }
+
+    int childCount() const override { return int(parts().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> all = parts();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(parts().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget *> parts() const
+    {
+        const auto *pages = static_cast<QTabWidget *>(widget());
+        QList<QWidget *> all{pages->tabBar()};
+        for (int i = 0; i < pages->count(); ++i)
+            all.append(pages->widget(i));
+        return all;
+    }
+};
+
+class PageAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageAccessible(QWidget *page)
+        : QAccessibleWidget(page, QAccessible::Client)
+    {
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        if (QTabWidget *pages = pageControlOf(widget()))
+            return QAccessible::queryAccessibleInterface(pages);
+        return QAccessibleWidget::parent();
+    }
+};
+
+// One tab of a page control's tab bar. It says whether it is the page in front; its place
+// among its siblings is what a screen reader reads as "2 of 3".
+class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PageTabAccessible(QTabBar *tabs, int index)
+        : m_tabs(tabs), m_index(index)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    bool isValid() const override { return m_tabs && m_index < m_tabs->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_tabs ? m_tabs->window()->windowHandle() : nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.selected = m_tabs->currentIndex() == m_index;
+        s.focusable = m_tabs->focusPolicy() != Qt::NoFocus;
+        s.focused = s.selected && m_tabs->hasFocus();
+        s.disabled = !m_tabs->isEnabled() || !m_tabs->isTabEnabled(m_index);
+        s.invisible = !m_tabs->isVisible() || !m_tabs->isTabVisible(m_index);
+        s.offscreen = !s.invisible && !m_tabs->rect().intersects(m_tabs->tabRect(m_index));
+        return s;
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid() || !m_tabs->isVisible())
+            return {};
+        const QRect tab = m_tabs->tabRect(m_index);
+        return {m_tabs->mapToGlobal(tab.topLeft()), tab.size()};
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = m_tabs->accessibleTabName(m_index);
+            return name.isEmpty() ? withoutAmpersands(m_tabs->tabText(m_index)) : name;
+        }
+        case QAccessible::Accelerator:
+            return QKeySequence::mnemonic(m_tabs->tabText(m_index)).toString(QKeySequence::NativeText);
+        case QAccessible::Description:
+            return m_tabs->tabToolTip(m_index);
+        default:
+            return {};
+        }
+    }
+
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_tabs.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (isValid() && action == pressAction())
+            m_tabs->setCurrentIndex(m_index);
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QTabBar> m_tabs;
+    int m_index;
+};
+
+// Qt announces a tab bar that takes the focus as the whole list, and the tab in front only
+// when the page changes; a screen reader should land on the tab in front either way.
+class TabFocusAnnouncer : public QObject
+{
+public:
+    explicit TabFocusAnnouncer(QTabBar *tabs)
+        : QObject(tabs)
+    {
+        tabs->installEventFilter(this);
+    }
+
+    // Queued, so that it follows Qt's own announcement of the tab bar.
+    static void announceLater(QTabBar *tabs)
+    {
+        QTimer::singleShot(0, tabs, [tabs] {
+            if (!tabs->hasFocus() || tabs->currentIndex() < 0)
+                return;
+            QAccessibleEvent event(tabs, QAccessible::Focus);
+            event.setChild(tabs->currentIndex());
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            announceLater(static_cast<QTabBar *>(watched));
+        return false;
+    }
+};
+
+// The tabs of a page control, and the scroll buttons only while they are shown: hidden ones
+// would count as list members and make the last of three tabs "3 of 5".
+class PageTabListAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageTabListAccessible(QTabBar *tabs)
+        : QAccessibleWidget(tabs, QAccessible::PageTabList)
+    {
+        new TabFocusAnnouncer(tabs);
+        // Qt's own announcement of a newly focused tab bar is what builds this interface.
+        if (tabs->hasFocus())
+            TabFocusAnnouncer::announceLater(tabs);
+    }
+
+    ~PageTabListAccessible() override
+    {
+        for (QAccessible::Id id : m_tabIds) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    int childCount() const override { return tabs()->count() + int(scrollButtons().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        if (index < tabs()->count()) {
+            if (size_t(index) >= m_tabIds.size())
+                m_tabIds.resize(index + 1, 0);
+            if (!m_tabIds[index])
+                m_tabIds[index] = QAccessible::registerAccessibleInterface(new PageTabAccessible(tabs(), index));
+            return QAccessible::accessibleInterface(m_tabIds[index]);
+        }
+        const QList<QToolButton *> buttons = scrollButtons();
+        index -= tabs()->count();
+        return index < buttons.size() ? QAccessible::queryAccessibleInterface(buttons.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->role() == QAccessible::PageTab) {
+            const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
+            for (size_t i = 0; i < m_tabIds.size() && int(i) < tabs()->count(); ++i) {
+                if (m_tabIds[i] == id)
+                    return int(i);
+            }
+            return -1;
+        }
+        const qsizetype button = scrollButtons().indexOf(qobject_cast<QToolButton *>(child->object()));
+        return button < 0 ? -1 : tabs()->count() + int(button);
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface *c = child(i);
+            if (c && c->rect().contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return tabs()->hasFocus() && tabs()->currentIndex() >= 0 ? child(tabs()->currentIndex()) : nullptr;
+    }
+
+private:
+    QTabBar *tabs() const { return static_cast<QTabBar *>(widget()); }
+
+    QList<QToolButton *> scrollButtons() const
+    {
+        QList<QToolButton *> shown;
+        for (QToolButton *button : tabs()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (!button->isHidden())
+                shown.append(button);
+        }
+        return shown;
+    }
+
+    mutable std::vector<QAccessible::Id> m_tabIds;
+};
+
+QAccessibleInterface *toolkitAccessible(const QString &className, QObject *object)
+{
+    auto *widget = object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("TForm"))
+        return new FormAccessible(widget);
+    if (className == QLatin1String("TComboBox"))
+        return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
+    if (className == QLatin1String("TPageControl"))
+        return new PageControlAccessible(static_cast<QTabWidget *>(widget));
+    if (className == QLatin1String("TTabSheet"))
+        return new PageAccessible(widget);
+    if (className == QLatin1String("QTabBar") && qobject_cast<TPageControl *>(widget->parentWidget()))
+        return new PageTabListAccessible(static_cast<QTabBar *>(widget));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    // The factory installed last is asked first, so this one must follow the widgets' own,
+    // which the application object installs.
+    static const bool installed = [] {
+        Q_ASSERT(qApp);
+        QAccessible::installFactory(toolkitAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
