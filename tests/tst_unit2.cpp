@@ -80,6 +80,8 @@ private slots:
     void pages();
     void rowControls_data();
     void rowControls();
+    void accessibleNames_data();
+    void accessibleNames();
     void focusTraversal_data();
     void focusTraversal();
     void modalShowing();
@@ -221,6 +223,53 @@ void TestMessagesWindow::rowControls()
     QCOMPARE(edit->property("TabOrder").toInt(), row.order[0]);
     QCOMPARE(combo->property("TabOrder").toInt(), row.order[1]);
     QCOMPARE(spin->property("TabOrder").toInt(), row.order[2]);
+}
+
+void TestMessagesWindow::accessibleNames_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("row");
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const Row &r = rows[i];
+        const char *page = r.page[8] == '1' ? "Connection" : r.page[8] == '2' ? "Hello" : "Unsolicited";
+        const QString row = r.page[8] == '3' ? QStringLiteral("Unsolicited message %1").arg(r.number)
+                                              : QStringLiteral("%1 message").arg(QLatin1String(page));
+        QTest::addRow("%s row %d", page, r.number) << i << QString::fromLatin1(page) << row;
+    }
+}
+
+// A screen reader says the name and then the role, so a name says which row and which part of
+// it, and leaves the kind of control to the role: "Unsolicited message 3", then "text".
+void TestMessagesWindow::accessibleNames()
+{
+    QFETCH(int, index);
+    QFETCH(QString, page);
+    QFETCH(QString, row);
+    Application->CreateForm(Form2);
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+    const struct
+    {
+        const char *component;
+        QAccessible::Role role;
+        QString name;
+    } parts[] = {
+        {rows[index].edit, QAccessible::EditableText, row},
+        {rows[index].combo, QAccessible::ComboBox, row + QStringLiteral(" mode")},
+        {rows[index].spin, QAccessible::SpinBox, row + QStringLiteral(" number")},
+    };
+    for (const auto &part : parts) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(component(Form2, QLatin1String(part.component)));
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), part.role);
+        QCOMPARE(iface->text(QAccessible::Name), part.name);
+        // The row sits on its page, and the page directly on the page control.
+        QAccessibleInterface *onPage = iface->parent();
+        QCOMPARE(onPage->text(QAccessible::Name), page);
+        QCOMPARE(onPage->parent()->object(), Form2->PageControl1);
+    }
 }
 
 void TestMessagesWindow::focusTraversal_data()

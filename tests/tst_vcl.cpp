@@ -111,6 +111,9 @@ private slots:
     void showModalReturnsOnClose();
     void blockedWindowRunsNoCommand_data();
     void blockedWindowRunsNoCommand();
+    void modalWindowIsAModalDialog();
+    void pageTabsTellTheirPlace();
+    void pagesHangUnderTheirPageControl();
 };
 
 void TestToolkit::spinEditTyping_data()
@@ -688,6 +691,117 @@ void TestToolkit::blockedWindowRunsNoCommand()
     }
     QVERIFY(done);
     QCOMPARE(form.ran, blocked ? 0 : 1);
+}
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("%s has no accessible interface", qPrintable(object->objectName()));
+    return iface;
+}
+
+} // namespace
+
+void TestToolkit::modalWindowIsAModalDialog()
+{
+    Fixture f;
+    f.form->Loaded();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QAccessibleInterface *window = accessible(f.form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QVERIFY(!window->state().modal);
+
+    TForm modal;
+    modal.setWindowTitle(QStringLiteral("Modal"));
+    modal.Loaded();
+    QAccessible::Role shownAs = QAccessible::NoRole;
+    bool shownModal = false;
+    QTimer::singleShot(0, [&] {
+        QAccessibleInterface *iface = accessible(&modal);
+        shownAs = iface->role();
+        shownModal = iface->state().modal;
+        modal.Close();
+    });
+    modal.ShowModal();
+    QCOMPARE(shownAs, QAccessible::Dialog);
+    QVERIFY(shownModal);
+    QAccessibleInterface *closed = accessible(&modal);
+    QCOMPARE(closed->role(), QAccessible::Window);
+    QVERIFY(!closed->state().modal);
+    QCOMPARE(closed->text(QAccessible::Name), QStringLiteral("Modal"));
+    QCOMPARE(window->role(), QAccessible::Window);
+}
+
+void TestToolkit::pageTabsTellTheirPlace()
+{
+    Fixture f;
+    auto *third = new TTabSheet;
+    f.pages->addTab(third, QStringLiteral("&Birds"));
+    f.form->Loaded();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.pages->setCurrentIndex(1);
+
+    QAccessibleInterface *list = accessible(f.pages->tabBar());
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    // Only the tabs count: the scroll buttons are hidden while every tab fits.
+    QCOMPARE(list->childCount(), 3);
+    const QStringList names{"Cats", "Dogs", "Birds"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *tab = list->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), names[i]);
+        QCOMPARE(tab->parent(), list);
+        QCOMPARE(list->indexOfChild(tab), i);
+        QCOMPARE(tab->state().selected, i == 1);
+        QCOMPARE(tab->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key(names[i].at(0).unicode())).toString(QKeySequence::NativeText));
+        QVERIFY(tab->rect().intersects(list->rect()));
+    }
+
+    // Squeezed, the tab bar shows its scroll buttons, and they follow the tabs.
+    f.pages->setFixedWidth(60);
+    QTRY_COMPARE(list->childCount(), 5);
+    QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Birds"));
+    QCOMPARE(list->child(3)->role(), QAccessible::Button);
+    QCOMPARE(list->indexOfChild(list->child(4)), 4);
+}
+
+void TestToolkit::pagesHangUnderTheirPageControl()
+{
+    Fixture f;
+    TEdit *edit = f.edit(f.second, "Edit1", 0);
+    f.form->Loaded();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+
+    QAccessibleInterface *pages = accessible(f.pages);
+    QCOMPARE(pages->childCount(), 3);
+    QCOMPARE(pages->child(0)->object(), f.pages->tabBar());
+    QCOMPARE(pages->child(1)->object(), f.first);
+    QCOMPARE(pages->child(2)->object(), f.second);
+
+    // From a control on a page up to the window, each step is a child its parent owns, and none
+    // is the stack Qt keeps the pages in.
+    QList<QAccessible::Role> roles;
+    QAccessibleInterface *node = accessible(edit);
+    while (QAccessibleInterface *parent = node->parent()) {
+        QVERIFY2(parent->indexOfChild(node) >= 0, qPrintable(parent->text(QAccessible::Name)));
+        QCOMPARE(parent->child(parent->indexOfChild(node)), node);
+        roles << parent->role();
+        if (parent->object() == f.form.get())
+            break;
+        node = parent;
+    }
+    QCOMPARE(roles.first(), QAccessible::Client);
+    QCOMPARE(roles.last(), QAccessible::Window);
+    QVERIFY(!roles.contains(QAccessible::LayeredPane));
+    QCOMPARE(accessible(f.second)->parent(), pages);
+    QVERIFY(!pages->state().focused);
 }
 
 QTEST_MAIN(TestToolkit)

@@ -1,0 +1,193 @@
+#include "Helpers.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QTest>
+#include <QWidget>
+
+#include <vector>
+
+// What the toolkit tells a screen reader when something changes. Qt sends these notices only
+// while accessibility is on, which takes a platform with a bridge: this runs on X with an
+// accessibility bus, and records the notices instead of sending them.
+class TestAnnouncements : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Application->Initialize(); }
+    void modeChangesAreAnnounced_data();
+    void modeChangesAreAnnounced();
+    void focusedTabBarLandsOnTheTabInFront();
+};
+
+namespace {
+
+// What Qt would hand a screen reader, recorded instead of sent.
+struct AccessibleEvent
+{
+    QObject *object;
+    QAccessible::Event type;
+    int child;
+    QString value;
+    // A text change as a screen reader gets it: at `position`, `removed` gave way to `inserted`.
+    int position = 0;
+    QString removed, inserted;
+};
+
+class AccessibleEvents
+{
+public:
+    AccessibleEvents()
+    {
+        s_events = &m_events;
+        QAccessible::installUpdateHandler(record);
+        QAccessible::setActive(true);
+        if (!QAccessible::isActive())
+            qFatal("accessibility cannot be turned on here: run this test on X with an accessibility bus");
+    }
+    ~AccessibleEvents()
+    {
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        s_events = nullptr;
+    }
+
+    // The values of the value changes sent for `object`, in order.
+    QStringList values(const QObject *object) const
+    {
+        QStringList found;
+        for (const AccessibleEvent &e : m_events) {
+            if (e.object == object && e.type == QAccessible::ValueChanged)
+                found << e.value;
+        }
+        return found;
+    }
+
+    // The text that replaying the text changes of `object` on `before` leaves.
+    QString textAfter(const QObject *object, QString before) const
+    {
+        for (const AccessibleEvent &e : m_events) {
+            if (e.object == object && (e.type == QAccessible::TextUpdated || e.type == QAccessible::TextInserted
+                                       || e.type == QAccessible::TextRemoved))
+                before.replace(e.position, e.removed.size(), e.inserted);
+        }
+        return before;
+    }
+
+    const std::vector<AccessibleEvent> &all() const { return m_events; }
+    void clear() { m_events.clear(); }
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        AccessibleEvent e{event->object(), event->type(), event->child(), {}};
+        if (event->type() == QAccessible::ValueChanged)
+            e.value = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+        if (event->type() == QAccessible::TextInserted) {
+            auto *t = static_cast<QAccessibleTextInsertEvent *>(event);
+            e.position = t->changePosition();
+            e.inserted = t->textInserted();
+        } else if (event->type() == QAccessible::TextRemoved) {
+            auto *t = static_cast<QAccessibleTextRemoveEvent *>(event);
+            e.position = t->changePosition();
+            e.removed = t->textRemoved();
+        } else if (event->type() == QAccessible::TextUpdated) {
+            auto *t = static_cast<QAccessibleTextUpdateEvent *>(event);
+            e.position = t->changePosition();
+            e.removed = t->textRemoved();
+            e.inserted = t->textInserted();
+        }
+        s_events->push_back(e);
+    }
+
+    std::vector<AccessibleEvent> m_events;
+    static inline std::vector<AccessibleEvent> *s_events = nullptr;
+};
+
+} // namespace
+
+void TestAnnouncements::modeChangesAreAnnounced_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("heard");
+
+    QTest::newRow("Up key") << "Up" << QStringList{"Inactive"};
+    QTest::newRow("Down key twice") << "Down Down" << QStringList{"Random", "Ones"};
+    QTest::newRow("item chosen from the list") << "list" << QStringList{"Random"};
+    QTest::newRow("typed") << "type" << QStringList{"EveryW", "EveryWk"};
+    QTest::newRow("typed over with an item's text") << "retype" << QStringList{"", "R", "Ra"};
+}
+
+void TestAnnouncements::modeChangesAreAnnounced()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, heard);
+
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every", "Random", "Ones"});
+    combo->setText(QStringLiteral("Every"));
+    window.show();
+    QVERIFY(activate(&window));
+    combo->setFocus();
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(box->role(), QAccessible::ComboBox);
+
+    AccessibleEvents events;
+    if (how == QLatin1String("list")) {
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        const QRect row = combo->view()->visualRect(combo->model()->index(2, 0));
+        QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(!combo->view()->isVisible());
+    } else if (how == QLatin1String("type")) {
+        combo->lineEdit()->end(false);
+        QTest::keyClicks(combo, QStringLiteral("Wk"));
+    } else if (how == QLatin1String("retype")) {
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QTest::keyClicks(combo, QStringLiteral("Ra"));
+    } else {
+        for (const QString &key : how.split(QLatin1Char(' ')))
+            QTest::keyClick(combo, key == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    // Each change is announced once on the selector, and its edit field reports its new text.
+    QCOMPARE(events.values(combo), heard);
+    QCOMPARE(events.textAfter(combo->lineEdit(), QStringLiteral("Every")), heard.last());
+    QCOMPARE(box->text(QAccessible::Value), heard.last());
+}
+
+void TestAnnouncements::focusedTabBarLandsOnTheTabInFront()
+{
+    TForm form;
+    auto *client = new QWidget;
+    auto *pages = new TPageControl(client);
+    auto *button = new TButton(client);
+    for (const char *caption : {"&Cats", "&Dogs", "&Birds"})
+        pages->addTab(new TTabSheet, QLatin1String(caption));
+    form.setCentralWidget(client);
+    form.Loaded();
+    form.show();
+    QVERIFY(activate(&form));
+    pages->setCurrentIndex(1);
+    button->setFocus();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(pages->tabBar());
+
+    // Qt announces the whole tab list first; the tab in front follows.
+    AccessibleEvents events;
+    pages->tabBar()->setFocus();
+    QTRY_VERIFY(!events.all().empty() && events.all().back().child == 1);
+    const AccessibleEvent &last = events.all().back();
+    QCOMPARE(last.type, QAccessible::Focus);
+    QCOMPARE(last.object, pages->tabBar());
+    QVERIFY(list->child(1)->state().focused);
+    QVERIFY(!list->child(0)->state().focused);
+    QVERIFY(!list->child(2)->state().focused);
+}
+
+QTEST_MAIN(TestAnnouncements)
+#include "tst_announcements.moc"
