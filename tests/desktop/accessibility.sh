@@ -20,8 +20,8 @@ xdotool key --delay 30 Tab ctrl+a type --delay 20 "CQ de N0CALL, QRV 144 MHz"
 xdotool key --delay 30 Tab ctrl+a type --delay 20 "Weekly"
 xdotool key --delay 30 Tab ctrl+a type --delay 20 -- "-42"
 xdotool key --delay 30 Tab
-atspi values "Unsolicited message 1, text=CQ de N0CALL, QRV 144 MHz" \
-    "Unsolicited message 1, mode=Weekly" "Unsolicited message 1, number=-42" \
+atspi values "Unsolicited message 1=CQ de N0CALL, QRV 144 MHz" \
+    "Unsolicited message 1 mode=Weekly" "Unsolicited message 1 number=-42" \
     || fail "typed values"
 
 xdotool windowactivate --sync "$messages" key alt+F4

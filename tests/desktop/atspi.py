@@ -3,7 +3,8 @@
 Usage (run with /usr/bin/python3, which has Debian's pyatspi):
   atspi.py main                 the main window: log view, buttons, menu entries
   atspi.py messages             the Messages window: pages, tabs, buttons and every message row
-  atspi.py values NAME=VALUE... the controls named NAME report VALUE (text, mode or number)
+  atspi.py values NAME=VALUE... the controls named NAME report VALUE: a row's text, or its mode
+                                or number when NAME ends in " mode" or " number"
   atspi.py application          the application's name and toolkit
 Exits 0 when every expectation holds and prints each one that does not.
 """
@@ -68,7 +69,7 @@ def frame(title, timeout=10.0):
         app = application()
         for i in range(app.childCount):
             f = app.getChildAtIndex(i)
-            if f is not None and f.getRoleName() == "frame" and f.name == title \
+            if f is not None and f.getRoleName() in ("frame", "dialog") and f.name == title \
                     and f.getState().contains(pyatspi.STATE_SHOWING):
                 return f
         time.sleep(0.2)
@@ -134,9 +135,9 @@ def check_messages():
         pages[page] = named(w, "filler", page)
     for page, row, text, mode, number, enabled in ROWS:
         root = pages.get(page) or w
-        edit = named(root, "text", row + ", text")
-        combo = named(root, "combo box", row + ", mode")
-        spin = named(root, "spin button", row + ", number")
+        edit = named(root, "text", row)
+        combo = named(root, "combo box", row + " mode")
+        spin = named(root, "spin button", row + " number")
         if edit:
             expect(row + " text", text, text_of(edit))
             expect(row + " text takes input", True, sensitive(edit))
@@ -152,7 +153,9 @@ def check_values(pairs):
     w = frame(APP + " - Messages")
     for pair in pairs:
         name, value = pair.split("=", 1)
-        kind = name.rsplit(", ", 1)[-1]
+        kind = name.rsplit(" ", 1)[-1]
+        if kind not in ("mode", "number"):
+            kind = "text"
         role = {"text": "text", "mode": "combo box", "number": "spin button"}[kind]
         node = named(w, role, name)
         if not node:

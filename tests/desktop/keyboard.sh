@@ -23,8 +23,8 @@ expect_eq "the main window takes input again" "$main" "$(xdotool getactivewindow
 
 xdotool key alt+m
 messages=$(wait_window "Zemlo by Kestrin - Messages") || exit 1
-atspi values "Unsolicited message 1, text=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import atspi; print(atspi.TEXT_D)' "$here/../desktop") 73!" \
-    "Unsolicited message 1, mode=Every" "Unsolicited message 1, number=0" \
+atspi values "Unsolicited message 1=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import atspi; print(atspi.TEXT_D)' "$here/../desktop") 73!" \
+    "Unsolicited message 1 mode=Every" "Unsolicited message 1 number=0" \
     || fail "the edits are kept"
 xdotool key alt+F4
 wait_gone "$messages" || fail "Alt+F4 leaves the Messages window open"

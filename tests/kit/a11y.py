@@ -44,15 +44,17 @@ class A11y:
         return wait_until(find, timeout, "%r is on the accessibility bus" % name)
 
     def frame(self, app_name, title, timeout=10.0):
-        """The application's showing frame with this title."""
+        """The application's showing top-level window with this title: a frame, or a dialog
+        while it is shown modally."""
         def find():
             app = self.application(app_name, timeout)
             for i in range(app.childCount):
                 f = app.getChildAtIndex(i)
-                if f is not None and f.getRoleName() == "frame" and f.name == title and self.showing(f):
+                if f is not None and f.getRoleName() in ("frame", "dialog") and f.name == title \
+                        and self.showing(f):
                     return f
             return None
-        return wait_until(find, timeout, "a frame %r is showing" % title)
+        return wait_until(find, timeout, "a window %r is showing" % title)
 
     def showing(self, node):
         return node.getState().contains(self.pyatspi.STATE_SHOWING)
@@ -96,6 +98,6 @@ class A11y:
 
     def row_values(self, root, row):
         """(text, mode, number) of the message row of that name."""
-        return (self.text(self.one(root, "text", row + ", text")),
-                self.mode(self.one(root, "combo box", row + ", mode")),
-                self.number(self.one(root, "spin button", row + ", number")))
+        return (self.text(self.one(root, "text", row)),
+                self.mode(self.one(root, "combo box", row + " mode")),
+                self.number(self.one(root, "spin button", row + " number")))
