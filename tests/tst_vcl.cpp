@@ -328,14 +328,14 @@ void TestToolkit::comboBoxAccessibleList()
     auto *combo = new TComboBox(&window);
     combo->addItems({"Inactive", "Every", "Random"});
     combo->setText(QStringLiteral("Random"));
-    combo->setAccessibleName(QStringLiteral("Hello message, mode"));
+    combo->setAccessibleName(QStringLiteral("Hello message mode"));
     window.show();
     QVERIFY(activate(&window));
 
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
     QVERIFY(box);
     QCOMPARE(box->role(), QAccessible::ComboBox);
-    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Hello message, mode"));
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Hello message mode"));
     QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Random"));
     QVERIFY(box->state().expandable);
     QVERIFY(!box->state().expanded);

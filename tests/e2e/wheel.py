@@ -24,12 +24,12 @@ def check(c):
     a = A11y(c.session)
     frame = a.frame(app.APP_NAME, app.MESSAGES_TITLE)
     at = lambda node: centre(node, a.pyatspi)  # noqa: E731
-    text16 = a.one(frame, "text", "Unsolicited message 16, text")
-    mode3 = a.one(frame, "combo box", "Unsolicited message 3, mode")
-    number3 = a.one(frame, "spin button", "Unsolicited message 3, number")
+    text16 = a.one(frame, "text", "Unsolicited message 16")
+    mode3 = a.one(frame, "combo box", "Unsolicited message 3 mode")
+    number3 = a.one(frame, "spin button", "Unsolicited message 3 number")
     tabs = a.all(frame, "page tab list")[0]
     unsolicited = [t for t in a.children(tabs) if t.name == "Unsolicited"][0]
-    text3 = a.one(frame, "text", "Unsolicited message 3, text")
+    text3 = a.one(frame, "text", "Unsolicited message 3")
 
     def turn(node, button, times):
         cx, cy = at(node)
