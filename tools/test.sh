@@ -3,11 +3,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
-(cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+# As many tests at once as the machine has processors, unless CTEST_PARALLEL_LEVEL says otherwise.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+cmake --preset release
+cmake --build --preset release
+ctest --preset all
 # The in-process tests once more under AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report aborts its test and fails the run.
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan -j "$(nproc)"
+ctest --preset asan
