@@ -3,6 +3,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target zemlo
+cmake --preset release >/dev/null
+cmake --build --preset release --target zemlo
 exec build/zemlo
