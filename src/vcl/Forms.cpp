@@ -357,9 +357,24 @@ void TForm::claimAccelerators(const QList<QWidget *> &chain)
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible() && m_position == poScreenCenter) {
-        centreOnScreen();
-        m_centrePending = true;
+    if (visible && !isVisible()) {
+        // A window comes back in the state it was closed in, as a classic form keeps its window
+        // state between showings. Qt keeps a maximised state over a hide, but shows the window
+        // with its maximised size as its own, so that the window manager has nothing else to
+        // restore it to, and a move to the centre then ends the state.
+        const Qt::WindowStates large = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        if (large) {
+            const Qt::WindowStates state = windowState();
+            const QSize normal = normalGeometry().size();
+            setWindowState(state & ~large);
+            resize(normal);
+            if (m_position == poScreenCenter)
+                centreOnScreen();
+            setWindowState(state);
+        } else if (m_position == poScreenCenter) {
+            centreOnScreen();
+            m_centrePending = true;
+        }
     }
     if (visible && !windowHandle()) {
         create();
@@ -375,8 +390,9 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         // The window manager frames the window anew at each showing, and the frame's size is
         // known only once it has. The first time, fit the outer size the description asks for;
         // each time, centre the frame, not just the client area.
+        // A maximised window has a frame of its own, which is not the one to centre by.
         const QMargins frame = windowHandle()->frameMargins();
-        if (!frame.isNull()) {
+        if (!frame.isNull() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
                 resize(m_outerSize.shrunkBy(frame));
             m_frame = frame;
@@ -398,7 +414,7 @@ void TForm::centreOnScreen()
     if (!target)
         return;
     QWindow *window = windowHandle();
-    const QMargins frame = window && !window->frameMargins().isNull() ? window->frameMargins() : m_frame;
+    const QMargins frame = !m_frame.isNull() ? m_frame : window ? window->frameMargins() : QMargins();
     const QSize outer = size().grownBy(frame);
     const QRect area = target->availableGeometry();
     const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
