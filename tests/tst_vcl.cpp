@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -100,6 +101,8 @@ private slots:
     void comboBoxPicksItems();
     void comboBoxListOpensAsQtDrawsIt();
     void comboBoxAccessibleList();
+    void textFieldsDrawAsFusion_data();
+    void textFieldsDrawAsFusion();
     void memoTabMovesFocus();
     void pasteIntoSingleLine_data();
     void pasteIntoSingleLine();
@@ -355,6 +358,73 @@ void TestToolkit::comboBoxAccessibleList()
     box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(!combo->view()->isVisible());
     QVERIFY(!box->state().expanded);
+}
+
+void TestToolkit::textFieldsDrawAsFusion_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *state : {"with text", "empty", "focused", "disabled", "read-only", "inactive window"})
+        QTest::newRow(state) << state;
+}
+
+void TestToolkit::textFieldsDrawAsFusion()
+{
+    // The layer draws a text field's panel from a copy; it is the same pixels as Fusion's own,
+    // the second time as the first, for a field, a selector and a number field alike.
+    QFETCH(QString, state);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    window.resize(300, 200);
+    QList<QWidget *> ours, theirs;
+    for (int i = 0; i < 2; ++i) {
+        auto *edit = new TEdit(&window);
+        auto *combo = new TComboBox(&window);
+        auto *spin = new TSpinEdit(&window);
+        edit->setGeometry(8, 8 + 100 * i, 209, 21);
+        combo->setGeometry(8, 40 + 100 * i, 73, 21);
+        spin->setGeometry(100, 40 + 100 * i, 49, 22);
+        combo->addItems({"Inactive", "Every"});
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(combo), static_cast<QWidget *>(spin)}) {
+            (i == 0 ? ours : theirs) << w;
+            if (i == 1) {
+                w->setStyle(fusion.get());
+                for (QWidget *child : w->findChildren<QWidget *>())
+                    child->setStyle(fusion.get());
+            }
+        }
+        if (state != QLatin1String("empty"))
+            edit->setText(QStringLiteral("Sorry to busy to be engaged in chatting."));
+        edit->setEnabled(state != QLatin1String("disabled"));
+        edit->setReadOnly(state == QLatin1String("read-only"));
+    }
+    auto *other = new TEdit(&window);
+    other->setGeometry(8, 70, 20, 21);
+    window.show();
+    QVERIFY(activate(&window));
+    other->setFocus();
+    if (state == QLatin1String("inactive window")) {
+        QWidget elsewhere;
+        elsewhere.show();
+        QVERIFY(activate(&elsewhere));
+        QTRY_VERIFY(!window.isActiveWindow());
+        for (int i = 0; i < ours.size(); ++i)
+            QCOMPARE(ours[i]->grab().toImage(), theirs[i]->grab().toImage());
+        return;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < ours.size(); ++i) {
+            if (state == QLatin1String("focused")) {
+                ours[i]->setFocus();
+                QTRY_VERIFY(ours[i]->hasFocus());
+                const QImage mine = ours[i]->grab().toImage();
+                theirs[i]->setFocus();
+                QTRY_VERIFY(theirs[i]->hasFocus());
+                QCOMPARE(mine, theirs[i]->grab().toImage());
+            } else {
+                QCOMPARE(ours[i]->grab().toImage(), theirs[i]->grab().toImage());
+            }
+        }
+    }
 }
 
 void TestToolkit::memoTabMovesFocus()
