@@ -32,7 +32,6 @@ import random
 import re
 import select
 import shlex
-import shutil
 import statistics
 import subprocess
 import sys
@@ -43,42 +42,16 @@ from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import damage, xtest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from kit import Session  # noqa: E402  the test kit's private X session
 MAIN_TITLE = "Zemlo by Kestrin"
 DIALOG_TITLE = "Zemlo by Kestrin - Messages"
 
 
-class Session:
-    """A private X server; its display name is chosen by the server itself."""
-
-    def __init__(self):
-        self.tmp = tempfile.mkdtemp(prefix="zemlo-bench.")
-        self.runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(self.runtime, 0o700)
-        rfd, wfd = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", "-dpi", "96"], pass_fds=(wfd,), stderr=subprocess.DEVNULL)
-        os.close(wfd)
-        got = b""
-        while not got.endswith(b"\n"):
-            ready, _, _ = select.select([rfd], [], [], 20)
-            chunk = os.read(rfd, 64) if ready else b""
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            got += chunk
-        os.close(rfd)
-        self.display = ":" + got.decode().strip()
-
-    def environment(self):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")}
-        env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
-        return env
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+def program_environment(session):
+    """The session's environment without its bus: the programs start as on a bare X display,
+    with no screen reader and no desktop services to talk to."""
+    return {k: v for k, v in session.env.items() if k not in ("DBUS_SESSION_BUS_ADDRESS",)}
 
 
 class Monitor:
@@ -322,7 +295,7 @@ def one_round(session, monitor, cmd, opts, grind=None):
     out = {}
     monitor.forget(time.monotonic())
     t0 = time.monotonic()
-    proc = subprocess.Popen(grind.wrap(cmd, "r%d" % opts.tag) if slow else cmd, env=session.environment(),
+    proc = subprocess.Popen(grind.wrap(cmd, "r%d" % opts.tag) if slow else cmd, env=program_environment(session),
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     pid = proc.pid
     if slow:
@@ -386,10 +359,10 @@ def one_round(session, monitor, cmd, opts, grind=None):
             if len(parts) != len(DUMPS):
                 raise RuntimeError("callgrind wrote %d dumps, not %d" % (len(parts), len(DUMPS)))
             ir = {label: Callgrind.instructions(path) for label, path in zip(DUMPS, parts)}
-            ir = {label: ir[label] for label in ("startup", "open", "reopen")}
             ir["exit"] = Callgrind.instructions(grind.final())
-            out = {"Ir." + k: v / 1e6 for k, v in ir.items()}
-            out["Ir.total"] = sum(v for v in out.values())
+            out = {"Ir." + k: ir[k] / 1e6 for k in ("startup", "open", "reopen", "exit")}
+            # The whole process, the waits between the phases (focus changes, closing) included.
+            out["Ir.total"] = sum(ir.values()) / 1e6
     finally:
         os.close(pidfd)
         if proc.poll() is None:
@@ -465,8 +438,7 @@ def main():
             build(folder)
         program = os.path.abspath(opts.program or os.path.join(folder, "zemlo"))
         commands = [("floor", [os.path.join(folder, "bench", "plain_qt")]), ("program", [program])]
-        session = Session()
-        try:
+        with Session(wm="none", accessibility=False) as session:
             monitor = Monitor(session.display)
             started = time.time()
             wall = run_rounds(session, monitor, commands, opts.rounds, opts.warmup, opts)
@@ -478,8 +450,6 @@ def main():
                         os.makedirs(folder_cg, exist_ok=True)
                     grind = run_rounds(session, monitor, commands, opts.callgrind_rounds, 0, opts,
                                        Callgrind(folder_cg))
-        finally:
-            session.close()
         rel = lambda p: os.path.relpath(p, ROOT)
         raw = {"wall": wall, "callgrind": grind, "seconds": round(time.time() - started),
                "date": time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
@@ -510,7 +480,7 @@ GRIND = [("Ir.startup", "start to first paint", 1.00),
          ("Ir.open", "first opening of the Messages window to paint", 0.70),
          ("Ir.reopen", "reopening to paint", 0.95),
          ("Ir.exit", "exit", None),
-         ("Ir.total", "whole run (start, opening, reopening, exit)", 0.88)]
+         ("Ir.total", "whole run: every instruction from exec to exit", 0.88)]
 
 
 def write_report(raw, path):
@@ -525,7 +495,7 @@ def write_report(raw, path):
     fmt = lambda v: "%.1f" % v if abs(v) < 100 else "%.0f" % v
     lines = ["# The program against plain Qt", "",
              "Made by `%s` on %s (%s s, %d CPUs). The floor is `%s`, the program `%s`; both run in "
-             "alternated rounds on one private Xvfb with no window manager. Ratios are medians of the "
+             "alternated rounds on one private Xvfb (the test kit's session) with no window manager and no session bus. Ratios are medians of the "
              "per-round ratios program/floor with a 95%% bootstrap interval." % (
                  raw["command"], raw["date"], raw["seconds"], raw["cpus"], raw["commands"]["floor"],
                  raw["commands"]["program"]), "",
@@ -559,8 +529,10 @@ def write_report(raw, path):
             lines.append("| %s | %.1f | %.1f | %.3f | %s | %s |" % (
                 label, r["floor"], r["program"], r["ratio"][0], "" if target is None else "<= %.2f" % target,
                 verdict))
-        lines += ["", "The counts include the dynamic loader and every thread; each phase ends at the "
-                  "dump asked for when its paint was seen, so a caret blink or two can fall into it."]
+        lines += ["", "The counts include the dynamic loader and every thread. Each phase runs from the "
+                  "dump asked for just before its start (the fork, the key chord, the close request) to "
+                  "the dump asked for when its paint was seen, so a caret blink can fall into it; the "
+                  "whole run also counts the waits between the phases."]
     lines += ["", "Per-round figures (median [min..max]):", "", "```"]
     for label, rows in (("wall", w),) + ((("callgrind", c),) if raw["callgrind"] else ()):
         for key, r in rows.items():
