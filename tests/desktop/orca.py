@@ -1,0 +1,127 @@
+"""What Orca itself says in the Messages window, one row of each page: the window is announced
+as a dialog, a tab with its place ("2 of 3"), a row's parts by name and role with nothing said
+twice and no layered pane, and a mode changed with Up or Down is spoken.
+
+Orca speaks through a speech server that writes each utterance to a transcript instead of a
+synthesiser (speech/transcript_speech.py), with "speak child position" turned on."""
+
+import json
+import os
+import tempfile
+
+from Xlib import X
+
+from kit import app, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Transcript:
+    def __init__(self, path):
+        self.path = path
+        self.start = 0
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                return [line.rstrip("\n").rstrip(".") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def mark(self):
+        self.start = len(self.lines())
+
+    def heard(self, what, *utterances, timeout=15.0):
+        """Waits until these utterances have been said since the mark, in this order; returns all
+        said since the mark."""
+        def said():
+            lines = self.lines()[self.start:]
+            at = 0
+            for u in utterances:
+                try:
+                    at = lines.index(u, at) + 1
+                except ValueError:
+                    return None
+            return lines
+        try:
+            return wait_until(said, timeout, what)
+        except AssertionError as e:
+            raise AssertionError("%s; said since: %r" % (e, self.lines()[self.start:]))
+
+
+def orca_settings(prefs):
+    general = {"speechServerFactory": "transcript_speech", "speechServerInfo": None, "enableSpeech": True,
+               "enablePositionSpeaking": True, "firstStart": False}
+    with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+        json.dump({"general": general, "pronunciations": {}, "keybindings": {},
+                   "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {},
+                                            "keybindings": {}}}}, f)
+
+
+def check(c):
+    x = c.x
+    # Orca listens to the keyboard synchronously; a key held while it thinks must not repeat.
+    x.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+    x.d.sync()
+    home = tempfile.mkdtemp(prefix="zemlo-orca.")
+    prefs = os.path.join(home, "orca")
+    os.mkdir(prefs)
+    orca_settings(prefs)
+    said = Transcript(os.path.join(home, "transcript"))
+    orca = c.start(argv=["orca", "-u", prefs, "--disable", "braille"],
+                   env={"HOME": home, "PYTHONPATH": os.path.join(HERE, "speech"),
+                        "ZEMLO_SPEECH_TRANSCRIPT": said.path},
+                   accessible=False, name="orca")
+    try:
+        said.heard("Orca starts", "Screen reader on")
+        p = c.start()
+        main = x.find(app.MAIN_TITLE)
+        said.heard("the main window is announced", "Zemlo by Kestrin frame")
+
+        said.mark()
+        messages = app.open_messages(x, main)
+        lines = said.heard("the Messages window is announced as a dialog, on its Unsolicited tab",
+                           "Zemlo by Kestrin - Messages dialog", "Unsolicited page tab", "3 of 3")
+        c.expect("Zemlo by Kestrin - Messages frame" not in lines, "the Messages window is called a frame")
+
+        def row(page, name, mode, change, changed):
+            """Tab from the tab into the row's text, Tab to its mode, then a key that changes it."""
+            lines = []
+            for key, what, utterances in (("Tab", "text", [name + " text"]),
+                                          ("Tab", "mode", [name + " mode editable combo box", mode]),
+                                          (change, "mode after " + change, [changed])):
+                said.mark()
+                x.key(key)
+                lines += said.heard("the %s row's %s" % (page, what), *utterances)
+            for odd in ("layered pane", name + " text text", "page tab list"):
+                c.expect(odd not in lines, "%r said on the %s row: %r" % (odd, page, lines))
+
+        row("Unsolicited", "Unsolicited message 1", "Ones", "Up", "Random")
+
+        said.mark()
+        for key in ("shift+Tab", "shift+Tab"):
+            x.key(key)
+        said.heard("back on the Unsolicited tab", "Unsolicited page tab", "3 of 3")
+        said.mark()
+        x.key("Left")
+        said.heard("the Hello tab says its place", "Hello page tab", "2 of 3")
+        row("Hello", "Hello message", "Random", "Up", "Every")
+
+        said.mark()
+        for key in ("shift+Tab", "shift+Tab"):
+            x.key(key)
+        said.heard("back on the Hello tab", "Hello page tab", "2 of 3")
+        said.mark()
+        x.key("Left")
+        said.heard("the Connection tab says its place", "Connection page tab", "1 of 3")
+        row("Connection", "Connection message", "Random", "Up", "Every")
+        said.mark()
+        x.key("Tab")
+        said.heard("the Connection row's number", "Connection message number 0 spin button")
+
+        said.mark()
+        app.close(x, messages)
+        said.heard("back in the main window", "Zemlo by Kestrin frame")
+        app.end(c, p, main)
+    finally:
+        orca.kill()
