@@ -115,9 +115,16 @@ def check(c):
     # between a row and its window.
     c.expect_eq("layered panes in the Messages window", [], [n.name for n in a.all(window, "layered pane")])
     names = []
+    everything = {}
+    for n in a.descendants(window):
+        everything.setdefault((n.getRoleName(), n.name), []).append(n)
     for page, row, text, mode, number, enabled in app.ROWS:
         for role, name in (("text", row), ("combo box", row + " mode"), ("spin button", row + " number")):
-            node = a.one(window, role, name)
+            found = everything.get((role, name), [])
+            c.expect_eq("%s named %r" % (role, name), 1, len(found))
+            if not found:
+                continue
+            node = found[0]
             names.append(name)
             path = [(n.getRoleName(), n.name) for n in ancestors(node)]
             c.expect_eq("%s sits on its page" % name, ("filler", page), path[0])
