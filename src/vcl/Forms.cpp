@@ -58,6 +58,14 @@ QString describe(const QObject *form, const QObject *component)
         QStringLiteral("Form %1: %2").arg(describe(form, component), what).toStdString());
 }
 
+// The form description gives its own settings, such as TabOrder and OnClick, as dynamic
+// properties. Asking among those alone spares a search of every declared property of every
+// class of the component, which each of the few hundred widgets of a window would cost.
+QVariant formSetting(const QObject *component, const char *name)
+{
+    return component->dynamicPropertyNames().contains(name) ? component->property(name) : QVariant();
+}
+
 bool isPage(const QWidget *widget)
 {
     return qobject_cast<const TTabSheet *>(widget);
@@ -267,7 +275,7 @@ void TForm::bindHandlers()
 {
     const QMetaObject *meta = metaObject();
     for (QObject *component : findChildren<QObject *>()) {
-        const QVariant bound = component->property(OnClickProperty);
+        const QVariant bound = formSetting(component, OnClickProperty);
         if (!bound.isValid())
             continue;
         const QByteArray name = bound.toString().toLatin1();
@@ -337,7 +345,7 @@ void TForm::buildFocusChain()
     // right after it, and a page control's pages in the order of their tabs.
     auto parentOf = [this](QWidget *widget) -> QWidget * {
         for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
-            if (p == this || p->property(TabOrderProperty).isValid() || isPage(p))
+            if (p == this || formSetting(p, TabOrderProperty).isValid() || isPage(p))
                 return p;
         }
         return this;
@@ -345,7 +353,7 @@ void TForm::buildFocusChain()
 
     std::map<QWidget *, std::map<int, QWidget *>> byParent;
     for (QWidget *widget : findChildren<QWidget *>()) {
-        const QVariant order = widget->property(TabOrderProperty);
+        const QVariant order = formSetting(widget, TabOrderProperty);
         if (!order.isValid())
             continue;
         auto &siblings = byParent[parentOf(widget)];

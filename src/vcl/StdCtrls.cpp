@@ -174,8 +174,6 @@ TComboBox::TComboBox(QWidget *parent)
     setLineEdit(edit);
     edit->setCompleter(nullptr);
     setInsertPolicy(NoInsert);
-    if (!testAttribute(Qt::WA_Resized))
-        adjustSize();
     connect(edit, &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
 }
 
