@@ -28,6 +28,8 @@ private slots:
     void logStartsAtLineOneWithFocus();
     void inertCommands_data();
     void inertCommands();
+    void menuKeyboardMode_data();
+    void menuKeyboardMode();
     void tabOrder();
     void logIsEditable();
     void captionsFit();
@@ -278,6 +280,61 @@ void TestMainWindow::inertCommands()
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible(); }), 1);
     QVERIFY(Form1->isVisible());
+}
+
+void TestMainWindow::menuKeyboardMode_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("highlighted");
+
+    // "Alt" is Alt pressed and released alone.
+    QTest::newRow("Alt") << QStringList{"Alt"} << "File1";
+    QTest::newRow("F10") << QStringList{"F10"} << "File1";
+    QTest::newRow("Alt, Right") << QStringList{"Alt", "Right"} << "Messages1";
+    QTest::newRow("F10, Right, Right, Left") << QStringList{"F10", "Right", "Right", "Left"} << "Messages1";
+    QTest::newRow("Alt, Left goes round to the last") << QStringList{"Alt", "Left"} << "Kestrin1";
+    QTest::newRow("Alt, Down opens nothing") << QStringList{"Alt", "Down"} << "File1";
+    QTest::newRow("Alt, Esc") << QStringList{"Alt", "Escape"} << "";
+    QTest::newRow("F10, F10") << QStringList{"F10", "F10"} << "";
+    QTest::newRow("Alt, Alt") << QStringList{"Alt", "Alt"} << "";
+    QTest::newRow("Alt, letter of Setup") << QStringList{"Alt", "S"} << "";
+    QTest::newRow("F10, Right, Right, Enter on Setup") << QStringList{"F10", "Right", "Right", "Return"} << "";
+    QTest::newRow("Alt, Enter on File") << QStringList{"Alt", "Return"} << "";
+}
+
+void TestMainWindow::menuKeyboardMode()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, highlighted);
+
+    QWindow *window = Form1->windowHandle();
+    const QString log = Form1->Memo1->toPlainText();
+    auto *bar = static_cast<TMainMenu *>(Form1->menuBar());
+    for (const QString &key : keys) {
+        if (key == QLatin1String("Alt")) {
+            QTest::keyPress(window, Qt::Key_Alt);
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
+        } else {
+            const QKeySequence sequence = QKeySequence::fromString(key);
+            QTest::keyClick(window, sequence[0].key());
+        }
+    }
+    if (highlighted.isEmpty()) {
+        // Out of the mode, with the focus back in the log and nothing run or typed.
+        QTRY_VERIFY(!bar->activeAction());
+        QVERIFY(!bar->inKeyboardMode());
+        QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
+        QTest::qWait(20);
+        QVERIFY(!Form2);
+        QCOMPARE(Form1->Memo1->toPlainText(), log);
+    } else {
+        QVERIFY(bar->inKeyboardMode());
+        QCOMPARE(bar->activeAction()->objectName(), highlighted);
+        QCOMPARE(Form1->Memo1->toPlainText(), log);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!bar->inKeyboardMode());
+        QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
+    }
 }
 
 void TestMainWindow::tabOrder()
