@@ -5,6 +5,14 @@
 # missing.
 set -eu
 cd "$(dirname "$0")/.."
+# A build folder made by an earlier run through sudo belongs to root, and the user's build
+# would fail deep inside CMake; say so at once.
+for dir in build build-asan; do
+    if [ -e "$dir" ] && [ ! -w "$dir" ]; then
+        echo "$dir/ belongs to $(stat -c %U "$dir"), not to you; remove it, then run this again." >&2
+        exit 1
+    fi
+done
 mapfile -t wanted < <(grep -vE '^\s*(#|$)' tools/packages.txt)
 missing=()
 for p in "${wanted[@]}"; do
