@@ -248,7 +248,13 @@ void TForm::applyWindowSettings()
     setBackgroundRole(m_color == clBtnFace ? QPalette::Button : QPalette::Base);
     setAutoFillBackground(true);
 
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // Every form but the main one is a dialog of the main window to the window system, as the
+    // classic application owns its secondary forms: kept above the main window, minimised with
+    // it and without a taskbar entry of its own. It is typed so before any component is
+    // registered with the accessibility bus.
+    const TForm *mainForm = Application->MainForm();
+    const Qt::WindowType type = mainForm && mainForm != this ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_borderIcons & biSystemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_borderIcons & biMinimize)
@@ -267,8 +273,19 @@ void TForm::applyWindowSettings()
         }
     } else if (m_outerSize.isValid()) {
         // The frame is unknown until the window is first exposed; the client area is corrected then.
+        // The controls were laid out in the client area a classic frame leaves inside the outer
+        // size, so the window never shrinks below that, whatever frame it gets.
+        setMinimumSize(designedClientSize());
         resize(m_outerSize);
     }
+}
+
+// The client area inside the outer size with a classic frame: 4 px sizing borders (3 px for a
+// fixed border) and a 19 px caption.
+QSize TForm::designedClientSize() const
+{
+    const int border = m_borderStyle == bsSizeable ? 4 : 3;
+    return m_outerSize - QSize(2 * border, 2 * border + 19);
 }
 
 void TForm::bindHandlers()
@@ -434,33 +451,101 @@ void TForm::setVisible(bool visible)
             m_centrePending = true;
         }
     }
-    if (visible && !windowHandle()) {
-        create();
-        windowHandle()->installEventFilter(this);
-    }
+    if (visible)
+        watchWindow();
     QMainWindow::setVisible(visible);
+}
+
+void TForm::watchWindow()
+{
+    if (!windowHandle())
+        create();
+    QWindow *window = windowHandle();
+    if (window == m_watched)
+        return;
+    m_watched = window;
+    window->installEventFilter(this);
+    // Runs as soon as the window system or a title bar changes the state, before the widget
+    // has been laid out for it.
+    connect(window, &QWindow::windowStateChanged, this, &TForm::keepNormalState);
+}
+
+// A fixed-size window is never maximised or full screen: whoever asks for it, a window manager
+// that ignores the size hints, a key binding or a title bar button, the state is undone at once.
+void TForm::keepNormalState()
+{
+    QWindow *window = windowHandle();
+    if (!window || m_borderStyle != bsSingle)
+        return;
+    const Qt::WindowStates states = window->windowStates();
+    const Qt::WindowStates forbidden = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (states & forbidden) {
+        markDisplaced();
+        window->setWindowStates(states & ~forbidden);
+    }
+}
+
+// Another program or the window manager may resize or displace a fixed-size window whatever its
+// size hints say; the window takes its size back, and after an undone state its place too.
+void TForm::holdPlace()
+{
+    QWindow *window = windowHandle();
+    if (!window || !isFixedSize() || !isVisible()
+        || (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (window->size() != minimumSize()) {
+        markDisplaced();
+        QTimer::singleShot(0, this, [this] {
+            if (isFixedSize() && size() != minimumSize())
+                resize(minimumSize());
+        });
+        return;
+    }
+    const QPoint at = window->position();
+    if (m_displaced) {
+        if (at == m_place)
+            m_displaced = false;
+        else
+            window->setPosition(m_place);
+        return;
+    }
+    m_place = at;
+}
+
+// Until the window is back at its place; a window manager that keeps it elsewhere has the last
+// word after a second, and later moves are the user's.
+void TForm::markDisplaced()
+{
+    m_displaced = true;
+    QTimer::singleShot(1000, this, [this] { m_displaced = false; });
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move)) {
-        // The window manager frames the window anew at each showing, and the frame's size is
-        // known only once it has. The first time, fit the outer size the description asks for;
-        // each time, centre the frame, not just the client area.
-        // A maximised window has a frame of its own, which is not the one to centre by.
-        const QMargins frame = windowHandle()->frameMargins();
-        if (!frame.isNull() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
-                resize(m_outerSize.shrunkBy(frame));
-            m_frame = frame;
-            if (m_centrePending) {
-                m_centrePending = false;
-                centreOnScreen();
-            }
-        }
-    }
+    if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move))
+        fitFrame();
+    if (watched == windowHandle() && (type == QEvent::Move || type == QEvent::Resize))
+        holdPlace();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The window manager frames the window anew at each showing, and the frame's size is known only
+// once it has. The first time, fit the outer size the description asks for; each time, centre
+// the frame, not just the client area. A maximised window has a frame of its own, which is not
+// the one to centre by.
+void TForm::fitFrame()
+{
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
+        resize(m_outerSize.shrunkBy(frame).expandedTo(minimumSize()));
+    m_frame = frame;
+    if (m_centrePending) {
+        m_centrePending = false;
+        centreOnScreen();
+    }
 }
 
 void TForm::centreOnScreen()
@@ -490,7 +575,16 @@ int TForm::ShowModal()
         return 0;
     if (isVisible())
         hide();
+    // While it is shown modally the window is the child of the window that was active.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == this)
+        owner = Application->MainForm();
     setWindowModality(Qt::ApplicationModal);
+    watchWindow();
+    // The offscreen platform has no window manager to tell; there a transient parent only throws
+    // its made-up frame and activation off.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        windowHandle()->setTransientParent(owner && owner != this ? owner->windowHandle() : nullptr);
     show();
     raise();
     activateWindow();

@@ -14,6 +14,7 @@
 class QApplication;
 class QEventLoop;
 class QMetaMethod;
+class QWindow;
 
 // The base of every window. The form description sets the window's settings through the
 // setters below; Loaded() applies them once every component exists, binds the handlers the
@@ -71,6 +72,13 @@ protected:
 
 private:
     void applyWindowSettings();
+    void watchWindow();
+    void keepNormalState();
+    void fitFrame();
+    void holdPlace();
+    void markDisplaced();
+    bool isFixedSize() const { return m_borderStyle == bsSingle && minimumSize() == maximumSize(); }
+    QSize designedClientSize() const;
     void applyFont();
     void bindHandlers();
     void buildFocusChain();
@@ -89,6 +97,9 @@ private:
     QSize m_outerSize{-1, -1};
     QMargins m_frame;
     bool m_centrePending = false;
+    QPointer<QWindow> m_watched;
+    QPoint m_place;
+    bool m_displaced = false;
     QEventLoop *m_modalLoop = nullptr;
     static inline TForm *s_underConstruction = nullptr;
 };
