@@ -64,7 +64,9 @@ namespace {
 
 // A single-line field holds one line. Qt keeps the line breaks of a paste or a drop inside the
 // field, hidden; here each break (LF, CR LF or CR) becomes one space, as in other desktop
-// toolkits. Qt passes every change of the text through the field's validator, whatever made it.
+// toolkits. Qt passes every change of the text through the field's validator, whatever made it
+// (keys, the context menu, a middle click, a drop). When the validator joins lines Qt starts the
+// field's undo history afresh, so such a paste cannot be undone.
 class SingleLine : public QValidator
 {
 public:
