@@ -14,6 +14,13 @@ public:
 class TPageControl : public QTabWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int TabOrder READ tabOrder WRITE setTabOrder)
 public:
     explicit TPageControl(QWidget *parent = nullptr);
+
+    int tabOrder() const { return m_tabOrder; }
+    void setTabOrder(int order) { m_tabOrder = order; }
+
+private:
+    int m_tabOrder = -1;
 };

@@ -58,12 +58,27 @@ QString describe(const QObject *form, const QObject *component)
         QStringLiteral("Form %1: %2").arg(describe(form, component), what).toStdString());
 }
 
-// The form description gives its own settings, such as TabOrder and OnClick, as dynamic
-// properties. Asking among those alone spares a search of every declared property of every
-// class of the component, which each of the few hundred widgets of a window would cost.
+// A setting that the form description gives a component, such as TabOrder or OnClick: a declared
+// property of the layer's classes, or a dynamic property of any other component. Where a class
+// declares it is looked up once per class, not for each of the few hundred widgets of a window.
 QVariant formSetting(const QObject *component, const char *name)
 {
+    static std::map<std::pair<const QMetaObject *, const char *>, int> declared;
+    const QMetaObject *meta = component->metaObject();
+    auto found = declared.find({meta, name});
+    if (found == declared.end())
+        found = declared.emplace(std::make_pair(meta, name), meta->indexOfProperty(name)).first;
+    if (found->second >= 0)
+        return meta->property(found->second).read(component);
     return component->dynamicPropertyNames().contains(name) ? component->property(name) : QVariant();
+}
+
+// A component's place in the focus order of its parent, or -1 if it takes no place.
+int tabOrderOf(const QObject *component)
+{
+    bool numbered = false;
+    const int order = formSetting(component, TabOrderProperty).toInt(&numbered);
+    return numbered ? order : -1;
 }
 
 bool isPage(const QWidget *widget)
@@ -292,10 +307,9 @@ void TForm::bindHandlers()
 {
     const QMetaObject *meta = metaObject();
     for (QObject *component : findChildren<QObject *>()) {
-        const QVariant bound = formSetting(component, OnClickProperty);
-        if (!bound.isValid())
+        const QByteArray name = formSetting(component, OnClickProperty).toString().toLatin1();
+        if (name.isEmpty())
             continue;
-        const QByteArray name = bound.toString().toLatin1();
         // A handler is a slot of the form that takes the component that fired: Name(TObject *Sender).
         const int index = meta->indexOfSlot(name + "(TObject*)");
         if (index < 0)
@@ -362,7 +376,7 @@ void TForm::buildFocusChain()
     // right after it, and a page control's pages in the order of their tabs.
     auto parentOf = [this](QWidget *widget) -> QWidget * {
         for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
-            if (p == this || formSetting(p, TabOrderProperty).isValid() || isPage(p))
+            if (p == this || tabOrderOf(p) >= 0 || isPage(p))
                 return p;
         }
         return this;
@@ -370,16 +384,14 @@ void TForm::buildFocusChain()
 
     std::map<QWidget *, std::map<int, QWidget *>> byParent;
     for (QWidget *widget : findChildren<QWidget *>()) {
-        const QVariant order = formSetting(widget, TabOrderProperty);
-        if (!order.isValid())
+        const int order = tabOrderOf(widget);
+        if (order < 0)
             continue;
         auto &siblings = byParent[parentOf(widget)];
-        const auto [it, inserted] = siblings.emplace(order.toInt(), widget);
+        const auto [it, inserted] = siblings.emplace(order, widget);
         if (!inserted)
             formError(this, widget,
-                      QStringLiteral("TabOrder %1 is already taken by %2")
-                          .arg(order.toInt())
-                          .arg(it->second->objectName()));
+                      QStringLiteral("TabOrder %1 is already taken by %2").arg(order).arg(it->second->objectName()));
     }
 
     QList<QWidget *> chain;

@@ -17,8 +17,9 @@ class QMetaMethod;
 class QWindow;
 
 // The base of every window. The form description sets the window's settings through the
-// setters below; Loaded() applies them once every component exists, binds the handlers the
-// description names and builds the focus chain from the components' TabOrder numbers.
+// properties below, which Qt Designer shows and keeps; Loaded() applies them once every component
+// exists, binds the handlers the description names and builds the focus chain from the
+// components' TabOrder numbers, each counted within its parent (-1, the default, for none).
 // A form is a QMainWindow rather than a QDialog because a dialog closes on Esc and clicks a
 // default button on Enter, and these windows do neither.
 class TForm : public QMainWindow
@@ -34,6 +35,16 @@ public:
     Q_ENUM(TPosition)
     enum TColor { clBtnFace, clWindow };
     Q_ENUM(TColor)
+    Q_PROPERTY(TFormBorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(TBorderIcons BorderIcons READ borderIcons WRITE setBorderIcons)
+    Q_PROPERTY(TPosition Position READ position WRITE setPosition)
+    Q_PROPERTY(TColor Color READ color WRITE setColor)
+    Q_PROPERTY(QString FontName READ fontName WRITE setFontName)
+    Q_PROPERTY(int FontHeight READ fontHeight WRITE setFontHeight)
+    Q_PROPERTY(int ClientWidth READ clientWidth WRITE setClientWidth)
+    Q_PROPERTY(int ClientHeight READ clientHeight WRITE setClientHeight)
+    Q_PROPERTY(int Width READ designedWidth WRITE setWidth)
+    Q_PROPERTY(int Height READ designedHeight WRITE setHeight)
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
@@ -51,6 +62,14 @@ public:
 
     TFormBorderStyle borderStyle() const { return m_borderStyle; }
     TBorderIcons borderIcons() const { return m_borderIcons; }
+    TPosition position() const { return m_position; }
+    TColor color() const { return m_color; }
+    QString fontName() const { return m_fontName; }
+    int fontHeight() const { return m_fontHeight; }
+    int clientWidth() const { return m_clientSize.width(); }
+    int clientHeight() const { return m_clientSize.height(); }
+    int designedWidth() const { return m_outerSize.width(); }
+    int designedHeight() const { return m_outerSize.height(); }
 
     // Shows the window modally and returns once the user has closed it. The other windows
     // take no input meanwhile.

@@ -8,6 +8,9 @@
 class TSpinEdit : public QSpinBox
 {
     Q_OBJECT
+    Q_PROPERTY(int MinValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(int MaxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int TabOrder READ tabOrder WRITE setTabOrder)
 public:
     explicit TSpinEdit(QWidget *parent = nullptr);
 
@@ -15,10 +18,13 @@ public:
     void setMaxValue(int value);
     int minValue() const { return m_min; }
     int maxValue() const { return m_max; }
+    int tabOrder() const { return m_tabOrder; }
+    void setTabOrder(int order) { m_tabOrder = order; }
 
 private:
     void applyBounds();
 
     int m_min = 0;
     int m_max = 0;
+    int m_tabOrder = -1;
 };

@@ -16,6 +16,7 @@ TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+    setScrollBars(ssNone);
     // A word wider than the view runs on behind the scroll bar rather than being broken anywhere:
     // Qt's break-anywhere fallback rescans the rest of the line for each wrapped line, so pasting
     // one unbroken line of a million characters took about a minute.
@@ -43,6 +44,7 @@ QStringList TMemo::lines() const
 
 void TMemo::setScrollBars(TScrollStyle style)
 {
+    m_scrollBars = style;
     const bool horizontal = style == ssHorizontal || style == ssBoth;
     const bool vertical = style == ssVertical || style == ssBoth;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -177,6 +179,14 @@ TComboBox::TComboBox(QWidget *parent)
     edit->setCompleter(nullptr);
     setInsertPolicy(NoInsert);
     connect(edit, &QLineEdit::editingFinished, this, &TComboBox::settleTypedText);
+    // Qt Designer's reader gives the text before the items, and Qt then shows the first item:
+    // the text the description gives holds until the user changes it.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_designedText)
+            setText(*m_designedText);
+    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_designedText.reset(); });
+    connect(this, &QComboBox::activated, this, [this] { m_designedText.reset(); });
 }
 
 void TComboBox::settleTypedText()
@@ -189,6 +199,7 @@ void TComboBox::settleTypedText()
 
 void TComboBox::setText(const QString &text)
 {
+    m_designedText = text;
     const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     setCurrentIndex(index);
     if (index < 0)
