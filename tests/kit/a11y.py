@@ -75,9 +75,17 @@ class A11y:
         return [n for n in self.descendants(root)
                 if n.getRoleName() == role and (name is None or n.name == name)]
 
+    def index(self, root):
+        """Every node under root by (role, name), read in one walk of the tree."""
+        found = {}
+        for n in self.descendants(root):
+            found.setdefault((n.getRoleName(), n.name), []).append(n)
+        return Index(found)
+
     def one(self, root, role, name):
-        """The one node of that role and name under root; raises AssertionError otherwise."""
-        found = self.all(root, role, name)
+        """The one node of that role and name under root (a node or an Index); raises
+        AssertionError otherwise."""
+        found = root.get(role, name) if isinstance(root, Index) else self.all(root, role, name)
         if len(found) != 1:
             raise AssertionError("%d %s named %r, expected exactly one" % (len(found), role, name))
         return found[0]
@@ -96,8 +104,22 @@ class A11y:
     def number(spin):
         return spin.queryValue().currentValue
 
-    def row_values(self, root, row):
-        """(text, mode, number) of the message row of that name."""
-        return (self.text(self.one(root, "text", row)),
-                self.mode(self.one(root, "combo box", row + " mode")),
-                self.number(self.one(root, "spin button", row + " number")))
+    def row(self, root, row):
+        """The text, mode and number controls of the message row of that name."""
+        return (self.one(root, "text", row), self.one(root, "combo box", row + " mode"),
+                self.one(root, "spin button", row + " number"))
+
+    def row_values(self, controls):
+        """(text, mode, number) as the row's controls report them."""
+        text, mode, number = controls
+        return (self.text(text), self.mode(mode), self.number(number))
+
+
+class Index:
+    """The nodes of a tree by role and name, for many look-ups in one tree."""
+
+    def __init__(self, nodes):
+        self.nodes = nodes
+
+    def get(self, role, name):
+        return list(self.nodes.get((role, name), []))

@@ -7,6 +7,7 @@ import sys
 import traceback
 
 from .session import Session, DEFAULT_WM
+from .wait import wait_until, Timeout
 
 
 class Fatal(AssertionError):
@@ -29,6 +30,7 @@ class Check:
         self.args = args
         self.failures = []
         self.started = []
+        self.screen = None
 
     def start(self, env=None, wrapper=(), argv=None, **kw):
         p = self.session.start(argv or [self.program], env=env, wrapper=wrapper, **kw)
@@ -47,6 +49,21 @@ class Check:
     def expect_eq(self, what, expected, actual):
         return self.expect(expected == actual, "%s: expected %r, got %r" % (what, expected, actual))
 
+    def expect_soon(self, what, expected, sample, timeout=5.0):
+        """Samples until the value equals `expected`; records a failure with the last value seen
+        when it does not within `timeout` seconds. For values the program sets a moment after
+        the input that changes them."""
+        seen = [None]
+
+        def equal():
+            seen[0] = sample()
+            return seen[0] == expected
+        try:
+            wait_until(equal, timeout, what)
+        except Timeout:
+            return self.expect_eq(what, expected, seen[0])
+        return True
+
     def require(self, ok, what):
         if not ok:
             raise Fatal(what)
@@ -60,8 +77,18 @@ class Check:
             return False
         return self.expect_eq("exit status of %s" % p.name, status, rc)
 
+    def describe_screen(self):
+        try:
+            return self.x.describe()
+        except Exception as e:
+            return "(it could not be read: %s)" % e
+
     def report(self):
         """Prints what a reader needs to see why the check failed."""
+        if getattr(self, "recent", None):
+            print("--- the last events sent ---\n" + "\n".join(self.recent), file=sys.stderr)
+        print("--- the screen when the check failed ---\n" + (self.screen or self.describe_screen()),
+              file=sys.stderr)
         for p in self.started:
             err = p.stderr()
             print("--- error output of %s (%s) ---" % (p.name, " ".join(p.argv)), file=sys.stderr)
@@ -96,6 +123,8 @@ def run(path, program, wm=DEFAULT_WM, args=(), session_options=None):
         except Exception:
             c.fail("the check itself broke:\n" + traceback.format_exc())
         finally:
+            if c.failures:
+                c.screen = c.describe_screen()
             for p in list(s.programs):
                 if p.alive():
                     c.fail("%s was still running at the end and was killed" % p.name)

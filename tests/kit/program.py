@@ -11,13 +11,13 @@ from .wait import wait_until, Timeout
 class Program:
     """A running program. Its stderr goes to a file, shown by the check when it fails."""
 
-    def __init__(self, session, argv, env, name):
+    def __init__(self, session, argv, env, name, cwd=None):
         self.session = session
         self.argv = argv
         self.name = name
         self._err = tempfile.TemporaryFile(prefix="zemlo-stderr.")
         self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=self._err,
-                                     stderr=self._err, start_new_session=True)
+                                     stderr=self._err, start_new_session=True, cwd=cwd)
         self.pid = self.proc.pid
         self.returncode = None
 
@@ -49,17 +49,3 @@ class Program:
         self._err.flush()
         self._err.seek(0)
         return self._err.read().decode("utf-8", "replace")
-
-    def windows(self, title=None, timeout=10.0):
-        """The program's mapped top-level windows (client windows), optionally only those with
-        this title; waits until there is at least one."""
-        x = self.session.x
-        return wait_until(lambda: x.windows(title=title, pid=self.pid), timeout,
-                          "a window%s of %s is shown" % (" titled %r" % title if title else "", self.name))
-
-    def window(self, title, timeout=10.0):
-        """The one shown window with exactly this title; waits for it."""
-        found = self.windows(title, timeout)
-        if len(found) != 1:
-            raise AssertionError("%d windows titled %r are shown" % (len(found), title))
-        return found[0]

@@ -182,10 +182,11 @@ class Session:
             self._x = XConn(self.env["DISPLAY"])
         return self._x
 
-    def start(self, argv, env=None, wrapper=(), accessible=None, name=None):
+    def start(self, argv, env=None, wrapper=(), accessible=None, name=None, cwd=None):
         """Starts a program in the session and returns its Program (see program.py).
 
-        `env` adds variables; `wrapper` goes in front of argv (strace, valgrind, ...). With the
+        `env` adds variables; `wrapper` goes in front of argv (strace, valgrind, ...); `cwd` is the
+        folder it starts in. With the
         accessibility bus up, the program joins it as it would with a screen reader running.
         """
         from .program import Program
@@ -193,7 +194,7 @@ class Session:
         if accessible if accessible is not None else self.accessibility:
             full["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         full.update(env or {})
-        p = Program(self, list(wrapper) + list(argv), full, name or os.path.basename(argv[0]))
+        p = Program(self, list(wrapper) + list(argv), full, name or os.path.basename(argv[0]), cwd)
         self.programs.append(p)
         return p
 
@@ -203,6 +204,13 @@ class Session:
         full = dict(self.env)
         full.update(env or {})
         return subprocess.run(argv, env=full, timeout=timeout).returncode
+
+    def accessibility_bus(self):
+        """The address of the session's accessibility bus."""
+        out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                              "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env,
+                             capture_output=True, text=True, check=True).stdout
+        return out.strip()
 
     def logs(self):
         """The output of the session's own processes (X server, bus, window manager)."""

@@ -11,7 +11,7 @@ def wait_until(predicate, timeout=10.0, what=None, interval=0.005):
     """Calls predicate until it returns something true and returns that value.
 
     Raises Timeout naming `what` (or the predicate) and the last value seen once `timeout`
-    seconds have passed. The pause between calls grows from `interval` to 50 ms, so a
+    seconds have passed. The pause between calls grows from `interval` to 10 ms, so a
     condition that holds at once costs nothing and a slow one does not spin.
     """
     deadline = time.monotonic() + timeout
@@ -24,7 +24,7 @@ def wait_until(predicate, timeout=10.0, what=None, interval=0.005):
             raise Timeout("%s: not within %g s (last seen: %r)"
                           % (what or getattr(predicate, "__name__", "condition"), timeout, last))
         time.sleep(interval)
-        interval = min(interval * 2, 0.05)
+        interval = min(interval * 2, 0.01)
 
 
 def settled(sample, timeout=10.0, what=None, interval=0.03):

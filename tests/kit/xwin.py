@@ -1,6 +1,7 @@
 """The X side of a check: windows and their frames, geometry and properties, requests to the
 window manager, keyboard and mouse input through XTEST, and pictures of windows."""
 
+import collections
 import struct
 import zlib
 
@@ -25,7 +26,10 @@ class XConn:
         self._atoms = {}
         self._names = {}
         self._spare = None       # keycodes with no symbols, for characters the keymap lacks
-        self._typed = {}         # keysym -> keycode given to it
+        self._typed = collections.OrderedDict()  # keysym -> keycode given to it, oldest first
+        # Called before a keycode given to one character is given to another, so that a check
+        # can wait until the program has read the keys sent with the old meaning.
+        self.before_remap = None
         self._pinger = None
         self._ping_serial = 0
 
@@ -194,6 +198,25 @@ class XConn:
             pass
         return False
 
+    def describe(self):
+        """The screen's windows as a reader of a failed check needs them."""
+        f = self.d.get_input_focus().focus
+        lines = ["active %#x, input focus %s" % (self.active() or 0, f if isinstance(f, int) else "%#x" % f.id)]
+        for w in self.clients():
+            try:
+                lines.append("window %#x %r class %r viewable %s state %s %s at %s frame %s" % (
+                    w.id, self.title(w), self.wm_class(w), self.viewable(w), self.wm_state(w),
+                    sorted(self.net_wm_state(w)), self.geometry(w), self.frame_extents(w)))
+            except xerror.XError:
+                pass
+        for w in self.popups():
+            try:
+                g = w.get_geometry()
+                lines.append("popup %#x class %r at %d,%d %dx%d" % (w.id, self.wm_class(w), g.x, g.y, g.width, g.height))
+            except xerror.XError:
+                pass
+        return "\n".join(lines)
+
     # Geometry
 
     def screen_size(self):
@@ -307,6 +330,7 @@ class XConn:
         """A keycode and whether Shift is needed for the keysym; a spare keycode is given any
         keysym the keymap lacks, and keeps it for the session."""
         if keysym in self._typed:
+            self._typed.move_to_end(keysym)
             return self._typed[keysym], False
         for code, index in self.d.keysym_to_keycodes(keysym):
             if index in (0, 1):
@@ -316,9 +340,12 @@ class XConn:
             count = self.d.display.info.max_keycode - first + 1
             mapping = self.d.get_keyboard_mapping(first, count)
             self._spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
-        if not self._spare:
-            raise RuntimeError("no spare keycode left for keysym %#x" % keysym)
-        code = self._spare.pop(0)
+        if self._spare:
+            code = self._spare.pop(0)
+        else:
+            if self.before_remap:
+                self.before_remap()
+            code = self._typed.popitem(last=False)[1]
         self.d.change_keyboard_mapping(code, [(keysym, keysym)])
         self.d.sync()
         self._typed[keysym] = code
