@@ -3,7 +3,7 @@
 # and the libraries it declares.
 # Usage: deb_package.sh BUILD_DIR
 set -u
-. "$(dirname "$0")/../e2e/checks.sh"
+. "$(dirname "$0")/checks.sh"
 build=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

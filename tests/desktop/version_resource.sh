@@ -3,7 +3,7 @@
 # and reads both back, so the Windows build's metadata is proven without Windows.
 # Usage: version_resource.sh RES_DIR
 set -u
-. "$(dirname "$0")/../e2e/checks.sh"
+. "$(dirname "$0")/checks.sh"
 res=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

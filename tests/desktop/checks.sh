@@ -1,5 +1,5 @@
-# Shared by the desktop checks: each failed expectation is reported, and the script's exit
-# status says whether any failed.
+# Shared by the desktop checks that need no display: each failed expectation is reported, and
+# the script's exit status says whether any failed.
 failures=0
 
 fail()
