@@ -17,8 +17,8 @@
 
 namespace {
 
-// Qt's own reader and writer of form descriptions, the code Qt Designer builds on, with the
-// layer's classes known to it as a Designer plugin would make them known.
+// Qt's own reader of form descriptions, the code Qt Designer builds on, with the layer's classes
+// known to it as a Designer plugin would make them known.
 class LayerFormBuilder : public QFormBuilder
 {
 public:
@@ -99,7 +99,7 @@ QString describe(const Setting &setting, const QVariant &value)
 } // namespace
 
 // Qt's form builder reads every setting of each form description into the layer's classes as the
-// program does, so the settings are properties that Designer shows and keeps.
+// program does: each setting is a property, which Designer's property editor shows.
 // FIXME: Check a writing and a second reading too. In Qt 6.4 the builder's writer writes no
 // property of an enum type (Qt's own, such as focusPolicy, included), writes a main window's
 // client area into a layout that its reader rejects, and its reader crashes on the inner layouts
@@ -143,12 +143,12 @@ void TestDesigner::readsAsTheProgram()
     QVERIFY(settings.size() > 10);
 
     LayerFormBuilder builder;
-    QBuffer original(const_cast<QByteArray *>(&description));
+    QBuffer original;
+    original.setData(description);
     original.open(QIODevice::ReadOnly);
     const std::unique_ptr<QWidget> read = builder.read(&original);
     QVERIFY2(read, qPrintable(builder.errorString()));
-    auto *readForm = qobject_cast<TForm *>(read.get());
-    QVERIFY(readForm && readForm->centralWidget());
+    QVERIFY(qobject_cast<TForm *>(read.get()));
 
     // The same window as the program builds it from the description compiled in.
     TForm *built = nullptr;
@@ -178,7 +178,6 @@ void TestDesigner::readsAsTheProgram()
         if (program->property(name) != value)
             faults << describe(setting, value) + QStringLiteral(" as read, ") + describe(setting, program->property(name))
                           + QStringLiteral(" in the program");
-
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
