@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFormBuilder>
+#include <QMap>
 #include <QTabWidget>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <functional>
 #include <map>
@@ -113,6 +115,8 @@ private slots:
     void cleanup();
     void readsAsTheProgram_data();
     void readsAsTheProgram();
+    void pluginDeclaresSettings_data();
+    void pluginDeclaresSettings();
 };
 
 void TestDesigner::initTestCase()
@@ -178,6 +182,57 @@ void TestDesigner::readsAsTheProgram()
         if (program->property(name) != value)
             faults << describe(setting, value) + QStringLiteral(" as read, ") + describe(setting, program->property(name))
                           + QStringLiteral(" in the program");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestDesigner::pluginDeclaresSettings_data()
+{
+    readsAsTheProgram_data();
+}
+
+// What Designer meets with the layer's plugin on its path: every class of the layer that a
+// description names, made by the plugin, declares each setting the description gives it.
+void TestDesigner::pluginDeclaresSettings()
+{
+    QFETCH(QString, file);
+    QFile source(file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray description = source.readAll();
+
+    QFormBuilder builder;
+    builder.setPluginPath({QStringLiteral(ZEMLO_DESIGNER_PLUGINS)});
+    QMap<QString, QDesignerCustomWidgetInterface *> offered;
+    for (QDesignerCustomWidgetInterface *widget : builder.customWidgets())
+        offered.insert(widget->name(), widget);
+    QVERIFY2(!offered.isEmpty(), ZEMLO_DESIGNER_PLUGINS);
+
+    QMap<QString, QString> classOf;
+    QXmlStreamReader xml(description);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget"))
+            classOf.insert(xml.attributes().value(QLatin1String("name")).toString(),
+                           xml.attributes().value(QLatin1String("class")).toString());
+    }
+
+    QStringList faults;
+    QMap<QString, std::shared_ptr<QWidget>> made;
+    for (const Setting &setting : settingsOf(description)) {
+        const QString kind = classOf.value(setting.object);
+        if (!kind.startsWith(QLatin1Char('T')))
+            continue;
+        if (!offered.contains(kind)) {
+            faults << kind + QStringLiteral(" is not offered");
+            continue;
+        }
+        if (!made.contains(kind))
+            made.insert(kind, std::shared_ptr<QWidget>(offered.value(kind)->createWidget(nullptr)));
+        const QMetaObject *meta = made.value(kind)->metaObject();
+        if (QString::fromLatin1(meta->className()) != kind)
+            faults << kind + QStringLiteral(" is made as ") + QString::fromLatin1(meta->className());
+        else if (meta->indexOfProperty(setting.property.toLatin1()) < 0)
+            faults << kind + QLatin1Char('.') + setting.property + QStringLiteral(" is not declared");
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
