@@ -1,7 +1,11 @@
 """The typical use under strace: the program writes nothing anywhere, reads no settings of its own
 where settings live (the home folder, the XDG folders, /etc), starts no other program, opens no
 network connection and talks only to the X server and the session's buses; and its own code
-reads no environment variable."""
+reads no environment variable.
+
+With the argument --in FOLDER, the program is first copied to FOLDER/zemlo inside a fresh
+temporary folder (FOLDER may hold spaces), as in a clone named after it: the toolkit's look-ups
+next to the executable then carry the program's name in their paths."""
 
 import os
 import pwd
@@ -42,6 +46,11 @@ def bus_path(address):
 def check(c):
     work = tempfile.mkdtemp(prefix="nothing-written.")
     try:
+        if c.args[:1] == ["--in"]:
+            folder = os.path.join(work, c.args[1])
+            os.makedirs(folder)
+            source, c.program = c.program, os.path.join(folder, "zemlo")
+            shutil.copy2(source, c.program)
         run(c, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
