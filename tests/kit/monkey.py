@@ -44,7 +44,7 @@ def run(c, p, main, seed, events):
             t = rng.choice(TEXTS)
             what = "type " + t
             x.type(t)
-        elif r < 97:
+        elif r < 94:
             b = rng.randrange(1, 4) if r < 85 else rng.randrange(4, 6)
             px, py = wx + rng.randrange(ww), wy + rng.randrange(wh)
             what = "%s %d at %d,%d" % ("click" if b < 4 else "wheel", b, px, py)
@@ -56,10 +56,20 @@ def run(c, p, main, seed, events):
         elif target != main:
             what = "close the Messages window"
             x.activate(target)
+            try:
+                wait_until(lambda: x.focused(target), 1, "the Messages window takes the focus")
+            except AssertionError:
+                pass
             x.key("alt+F4")
         else:
-            what = "activate the main window"
+            # The other way round: back to the main window and the Messages window opened again.
+            what = "activate the main window and press Alt+M"
             x.activate(main)
+            try:
+                wait_until(lambda: x.focused(main), 1, "the main window takes the focus")
+            except AssertionError:
+                pass  # an open menu keeps it; the keys go there instead
+            x.key("alt+m")
         c.recent.append("%d: %s on %r" % (i, what, x.title(target)))
         try:
             # Twice: the first answer can come before what the program did in reply to the event.

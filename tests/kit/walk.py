@@ -27,16 +27,24 @@ def typical_use(c, rounds=1, wrapper=(), env=None, patience=1.0, accessible=True
     a = A11y(c.session) if accessible else None
 
     text, mode, number = app.TEXT_D, "Ones", 0
-    controls = None
+    controls = [None]
+
+    def values():
+        # The window is made once, so the controls found at the first showing are read at every
+        # showing; should they be gone, the row is looked up afresh in the window now shown.
+        try:
+            if controls[0] is not None:
+                return a.row_values(controls[0])
+        except Exception:
+            pass
+        controls[0] = a.row(a.frame(app.APP_NAME, app.MESSAGES_TITLE, t), ROW)
+        return a.row_values(controls[0])
+
     for shown in range(rounds + 1):
         messages = app.open_messages(x, main, t)
         if a:
-            # The window is made once: the same controls are read at every showing.
-            if controls is None:
-                controls = a.row(a.frame(app.APP_NAME, app.MESSAGES_TITLE, t), ROW)
             when = "at the first showing" if shown == 0 else "kept after closing and reopening (%d)" % shown
-            c.expect_soon("%s %s" % (ROW, when), (text, mode, float(number)),
-                          lambda: a.row_values(controls), 2 * patience)
+            c.expect_soon("%s %s" % (ROW, when), (text, mode, float(number)), values, 2 * patience)
         if shown < rounds:
             # The focus starts on the page's tab; Tab reaches the row's text, then its mode and
             # its number.
