@@ -17,6 +17,10 @@ def _atspi(session):
         # libatspi finds the accessibility bus through the session bus or the X display.
         os.environ["DISPLAY"] = session.env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.env["DBUS_SESSION_BUS_ADDRESS"]
+        # What the libraries keep goes to the session's private folders, as the program's does.
+        for var in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                    "XDG_RUNTIME_DIR"):
+            os.environ[var] = session.env[var]
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import pyatspi
         _pyatspi = pyatspi

@@ -33,6 +33,16 @@ WINDOW_MANAGERS = {
 
 DEFAULT_WM = "openbox"
 
+# The variables that name a session's private folders, and each folder inside the session's own.
+PRIVATE_FOLDERS = (
+    ("HOME", "home"),
+    ("XDG_CONFIG_HOME", "home/.config"),
+    ("XDG_DATA_HOME", "home/.local/share"),
+    ("XDG_CACHE_HOME", "home/.cache"),
+    ("XDG_STATE_HOME", "home/.local/state"),
+    ("XDG_RUNTIME_DIR", "runtime"),
+)
+
 
 def _pipe_read_line(fd, what, timeout):
     """Reads the first line a child writes on a pipe, within `timeout` seconds."""
@@ -60,7 +70,7 @@ class Session:
             ...
 
     `env` is the environment for clients of the session (DISPLAY, the session bus, a private
-    XDG_RUNTIME_DIR). `x` is the kit's X connection (see xwin.X), opened on demand.
+    HOME and private XDG folders). `x` is the kit's X connection (see xwin.X), opened on demand.
     """
 
     def __init__(self, wm=DEFAULT_WM, screen="1280x1024x24", accessibility=True, dpi=96):
@@ -104,12 +114,16 @@ class Session:
 
     def _start(self):
         self.dir = tempfile.mkdtemp(prefix="zemlo-session.")
-        runtime = os.path.join(self.dir, "runtime")
-        os.mkdir(runtime, 0o700)
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
                              "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")}
-        base["XDG_RUNTIME_DIR"] = runtime
+        # A home and XDG folders of the session's own: what the session's processes keep (dconf's
+        # settings, Orca's, caches) stays in the session and goes with it, and no setting of the
+        # tester's account changes what a check sees.
+        for var, sub in PRIVATE_FOLDERS:
+            path = os.path.join(self.dir, sub)
+            os.makedirs(path, 0o700)
+            base[var] = path
 
         # The server writes the display it picked on the pipe, so two sessions never race for one.
         r, w = os.pipe()
@@ -202,6 +216,9 @@ class Session:
         """Runs a command in the session to its end and returns its exit status; its output goes
         to this process's."""
         full = dict(self.env)
+        if self.accessibility:
+            # As a program started in the session: on the bus whatever the account's settings say.
+            full["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         full.update(env or {})
         return subprocess.run(argv, env=full, timeout=timeout).returncode
 
