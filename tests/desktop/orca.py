@@ -7,7 +7,7 @@ synthesiser (speech/transcript_speech.py), with "speak child position" turned on
 
 import json
 import os
-import tempfile
+import sys
 
 from Xlib import X
 
@@ -63,14 +63,17 @@ def check(c):
     # Orca listens to the keyboard synchronously; a key held while it thinks must not repeat.
     x.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
     x.d.sync()
-    home = tempfile.mkdtemp(prefix="zemlo-orca.")
+    # Orca keeps its settings and the transcript in the session's private home, which goes
+    # with the session.
+    home = c.session.env["HOME"]
     prefs = os.path.join(home, "orca")
     os.mkdir(prefs)
     orca_settings(prefs)
     said = Transcript(os.path.join(home, "transcript"))
-    orca = c.start(argv=["orca", "-u", prefs, "--disable", "braille"],
-                   env={"HOME": home, "PYTHONPATH": os.path.join(HERE, "speech"),
-                        "ZEMLO_SPEECH_TRANSCRIPT": said.path},
+    # Orca's command, with only an Orca on this display counting as one already running.
+    orca = c.start(argv=[sys.executable, os.path.join(HERE, "speech", "session_orca.py"), "-u", prefs,
+                         "--disable", "braille"],
+                   env={"PYTHONPATH": os.path.join(HERE, "speech"), "ZEMLO_SPEECH_TRANSCRIPT": said.path},
                    accessible=False, name="orca")
     try:
         said.heard("Orca starts", "Screen reader on")
