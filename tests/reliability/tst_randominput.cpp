@@ -71,6 +71,24 @@ QMap<QString, QString> messagesValues()
     return values;
 }
 
+// The component a key sent to `window` reaches: a grab's or a popup's first, else the focus
+// of the window itself. On X that can differ from the application's focus widget: a focus
+// change that the window system reports while a popup is open moves the focus window but
+// leaves the application with no active window, and the window's keys still go to its focus.
+QString keysGoTo(QWindow *window)
+{
+    QObject *target = QWidget::keyboardGrabber();
+    if (!target)
+        target = QApplication::activePopupWidget();
+    if (!target)
+        target = window->focusObject();
+    for (auto *w = qobject_cast<QWidget *>(target); w; w = w->parentWidget()) {
+        if (isComponentName(w->objectName()))
+            return w->objectName();
+    }
+    return {};
+}
+
 int setting(const char *name, int fallback)
 {
     bool ok = false;
@@ -256,7 +274,7 @@ void TstRandomInput::sendRandomEvent(TForm *form, bool blocked)
     if (m_random.bounded(4) == 0)
         mods |= Qt::ShiftModifier;
 
-    const bool toLog = !blocked && form == Form1 && focusedComponent() == QLatin1String("Memo1");
+    const bool toLog = !blocked && form == Form1 && keysGoTo(window) == QLatin1String("Memo1");
     if (kind < 45) {
         const Qt::Key key = Keys[m_random.bounded(int(std::size(Keys)))];
         // Closing the main window would end the run; the Messages command has its own turn.
