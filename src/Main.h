@@ -4,7 +4,7 @@
 #include "vcl/Forms.h"
 
 // The main window: the message log, the menu bar and the Stop and Disconnect buttons.
-class TForm1 : public TForm, public Ui::TForm1
+class TForm1 : public TForm, public Ui::Form1
 {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 
 // The Messages window: the message rows of the Connection, Hello and Unsolicited pages.
 // It is hidden, not destroyed, when closed, so what the user enters lasts for the run.
-class TForm2 : public TForm, public Ui::TForm2
+class TForm2 : public TForm, public Ui::Form2
 {
     Q_OBJECT
 public:
