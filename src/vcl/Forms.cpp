@@ -548,8 +548,11 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 // the one to centre by.
 void TForm::fitFrame()
 {
+    // While the window manager is still reparenting the window, the frame measured from the
+    // window tree can come out negative; it is not known yet then.
     const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
         resize(m_outerSize.shrunkBy(frame).expandedTo(minimumSize()));
