@@ -461,6 +461,7 @@ void TForm::setVisible(bool visible)
         } else if (m_position == poScreenCenter) {
             centreOnScreen();
             m_centrePending = true;
+            m_frameLooks = 0;
         }
     }
     if (visible)
@@ -501,8 +502,9 @@ void TForm::keepNormalState()
 // size hints say; the window takes its size back, and after an undone state its place too.
 void TForm::holdPlace()
 {
+    // Until the window is framed and placed at a showing, its size and place are its own.
     QWindow *window = windowHandle();
-    if (!window || !isFixedSize() || !isVisible()
+    if (!window || !isFixedSize() || !isVisible() || m_frame.isNull() || m_centrePending
         || (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     if (window->size() != minimumSize()) {
@@ -551,9 +553,18 @@ void TForm::fitFrame()
     // While the window manager is still reparenting the window, the frame measured from the
     // window tree can come out negative; it is not known yet then.
     const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0
-        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) {
+        // A window manager may frame the window after its last event to the window; look again
+        // for a while.
+        if (m_centrePending && isVisible() && m_frameLooks++ < 50)
+            QTimer::singleShot(20, this, [this] {
+                if (isVisible() && windowHandle())
+                    fitFrame();
+            });
+        return;
+    }
     if (m_frame.isNull() && m_outerSize.isValid() && !m_clientSize.isValid())
         resize(m_outerSize.shrunkBy(frame).expandedTo(minimumSize()));
     m_frame = frame;

@@ -119,6 +119,7 @@ private:
     QPointer<QWindow> m_watched;
     QPoint m_place;
     bool m_displaced = false;
+    int m_frameLooks = 0;
     QEventLoop *m_modalLoop = nullptr;
     static inline TForm *s_underConstruction = nullptr;
 };
