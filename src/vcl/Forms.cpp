@@ -550,12 +550,14 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 // the one to centre by.
 void TForm::fitFrame()
 {
-    // While the window manager is still reparenting the window, the frame measured from the
-    // window tree can come out negative; it is not known yet then.
+    // Before the window manager has framed the window, the frame measured from the window tree
+    // can come out negative or as large as the screen; it is not known yet then.
     const QMargins frame = windowHandle()->frameMargins();
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) {
+    const auto plausible = [](int margin) { return margin >= 0 && margin <= 100; };
+    if (frame.isNull() || !plausible(frame.left()) || !plausible(frame.top()) || !plausible(frame.right())
+        || !plausible(frame.bottom())) {
         // A window manager may frame the window after its last event to the window; look again
         // for a while.
         if (m_centrePending && isVisible() && m_frameLooks++ < 50)
@@ -587,8 +589,8 @@ void TForm::centreOnScreen()
     const QSize outer = size().grownBy(frame);
     const QRect area = target->availableGeometry();
     const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    if (!window)
-        move(frameAt); // before the native window exists, a position is the frame's
+    if (!window || (!isVisible() && frame.isNull()))
+        move(frameAt); // for a window not framed yet, a position is the frame's
     else if (isVisible())
         window->setFramePosition(frameAt);
     else
