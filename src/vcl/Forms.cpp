@@ -464,8 +464,13 @@ void TForm::setVisible(bool visible)
             m_frameLooks = 0;
         }
     }
-    if (visible)
+    if (visible) {
         watchWindow();
+        // The offscreen platform has no window manager to tell; there a transient parent only
+        // throws its made-up frame and activation off.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            windowHandle()->setTransientParent(m_owner ? m_owner->windowHandle() : nullptr);
+    }
     QMainWindow::setVisible(visible);
 }
 
@@ -492,55 +497,35 @@ void TForm::keepNormalState()
         return;
     const Qt::WindowStates states = window->windowStates();
     const Qt::WindowStates forbidden = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (states & forbidden) {
-        markDisplaced();
+    if (states & forbidden)
         window->setWindowStates(states & ~forbidden);
-    }
 }
 
-// Another program or the window manager may resize or displace a fixed-size window whatever its
-// size hints say; the window takes its size back, and after an undone state its place too.
-void TForm::holdPlace()
+// Another program or the window manager may resize a fixed-size window whatever its size hints
+// say; the window takes its size back.
+void TForm::holdSize()
 {
-    // Until the window is framed and placed at a showing, its size and place are its own.
+    // Until the window is framed and placed at a showing, its size is its own.
     QWindow *window = windowHandle();
     if (!window || !isFixedSize() || !isVisible() || m_frame.isNull() || m_centrePending
         || (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     if (window->size() != minimumSize()) {
-        markDisplaced();
         QTimer::singleShot(0, this, [this] {
             if (isFixedSize() && size() != minimumSize())
                 resize(minimumSize());
         });
-        return;
     }
-    const QPoint at = window->position();
-    if (m_displaced) {
-        if (at == m_place)
-            m_displaced = false;
-        else
-            window->setPosition(m_place);
-        return;
-    }
-    m_place = at;
 }
 
-// Until the window is back at its place; a window manager that keeps it elsewhere has the last
-// word after a second, and later moves are the user's.
-void TForm::markDisplaced()
-{
-    m_displaced = true;
-    QTimer::singleShot(1000, this, [this] { m_displaced = false; });
-}
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move))
         fitFrame();
-    if (watched == windowHandle() && (type == QEvent::Move || type == QEvent::Resize))
-        holdPlace();
+    if (watched == windowHandle() && type == QEvent::Resize)
+        holdSize();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -548,16 +533,22 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 // once it has. The first time, fit the outer size the description asks for; each time, centre
 // the frame, not just the client area. A maximised window has a frame of its own, which is not
 // the one to centre by.
+// Before the window manager has framed a window, the frame measured from the window tree can
+// come out negative or as large as the screen; it is not known yet then.
+static QMargins framed(const QMargins &frame)
+{
+    const auto plausible = [](int margin) { return margin >= 0 && margin <= 100; };
+    if (plausible(frame.left()) && plausible(frame.top()) && plausible(frame.right()) && plausible(frame.bottom()))
+        return frame;
+    return {};
+}
+
 void TForm::fitFrame()
 {
-    // Before the window manager has framed the window, the frame measured from the window tree
-    // can come out negative or as large as the screen; it is not known yet then.
-    const QMargins frame = windowHandle()->frameMargins();
+    const QMargins frame = framed(windowHandle()->frameMargins());
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const auto plausible = [](int margin) { return margin >= 0 && margin <= 100; };
-    if (frame.isNull() || !plausible(frame.left()) || !plausible(frame.top()) || !plausible(frame.right())
-        || !plausible(frame.bottom())) {
+    if (frame.isNull()) {
         // A window manager may frame the window after its last event to the window; look again
         // for a while.
         if (m_centrePending && isVisible() && m_frameLooks++ < 50)
@@ -585,7 +576,7 @@ void TForm::centreOnScreen()
     if (!target)
         return;
     QWindow *window = windowHandle();
-    const QMargins frame = !m_frame.isNull() ? m_frame : window ? window->frameMargins() : QMargins();
+    const QMargins frame = !m_frame.isNull() ? m_frame : window ? framed(window->frameMargins()) : QMargins();
     const QSize outer = size().grownBy(frame);
     const QRect area = target->availableGeometry();
     const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
@@ -607,12 +598,8 @@ int TForm::ShowModal()
     QWidget *owner = QApplication::activeWindow();
     if (!owner || owner == this)
         owner = Application->MainForm();
+    m_owner = owner != this ? owner : nullptr;
     setWindowModality(Qt::ApplicationModal);
-    watchWindow();
-    // The offscreen platform has no window manager to tell; there a transient parent only throws
-    // its made-up frame and activation off.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        windowHandle()->setTransientParent(owner && owner != this ? owner->windowHandle() : nullptr);
     show();
     raise();
     activateWindow();

@@ -94,8 +94,7 @@ private:
     void watchWindow();
     void keepNormalState();
     void fitFrame();
-    void holdPlace();
-    void markDisplaced();
+    void holdSize();
     bool isFixedSize() const { return m_borderStyle == bsSingle && minimumSize() == maximumSize(); }
     QSize designedClientSize() const;
     void applyFont();
@@ -117,8 +116,7 @@ private:
     QMargins m_frame;
     bool m_centrePending = false;
     QPointer<QWindow> m_watched;
-    QPoint m_place;
-    bool m_displaced = false;
+    QPointer<QWidget> m_owner;
     int m_frameLooks = 0;
     QEventLoop *m_modalLoop = nullptr;
     static inline TForm *s_underConstruction = nullptr;

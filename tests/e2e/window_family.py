@@ -4,7 +4,7 @@ for the main window, stays above it when another program raises the main window 
 minimised with it; its client area holds the whole layout (789 x 619 outside where the frame
 leaves room for it, larger where the title bar is taller) and it is centred on the work area.
 The main window refuses a full-screen state, a maximised state and a resize request from
-another program, and stays where it was."""
+another program and keeps its size."""
 
 from Xlib import X, Xatom
 
@@ -82,9 +82,8 @@ def check(c):
     x.activate_and_wait(messages)
     app.close(x, messages)
 
-    # The fixed main window: each request is undone, and the window keeps its size and place.
+    # The fixed main window: each request is undone, and the window keeps its size.
     x.activate_and_wait(main)
-    before = x.frame_geometry(main)
     size = x.geometry(main)[2:]
     for what, ask in (("a full-screen state", lambda: x.change_state(main, True, "_NET_WM_STATE_FULLSCREEN")),
                       ("a maximised state", lambda: x.change_state(main, True, "_NET_WM_STATE_MAXIMIZED_VERT",
@@ -93,11 +92,8 @@ def check(c):
         ask()
         x.wm_sync(main)
         x.settle(main)
-        after = x.frame_geometry(main)
         c.expect(not (LARGE & x.net_wm_state(main)),
                  "after %s the main window is in no large state (%s)" % (what, sorted(x.net_wm_state(main))))
         c.expect_eq("client size of the main window after %s" % what, size, x.geometry(main)[2:])
-        c.expect(abs(after[0] - before[0]) <= 1 and abs(after[1] - before[1]) <= 1,
-                 "after %s the main window is where it was (%r, was %r)" % (what, after, before))
     c.expect_eq("client width of the main window", app.MAIN_WIDTH, x.geometry(main)[2])
     app.end(c, p, main)

@@ -19,12 +19,10 @@ class WindowManager:
     `env` adds variables for the manager alone.
     """
 
-    def __init__(self, command, env=None, timeout=15.0, home=False):
+    def __init__(self, command, env=None, timeout=15.0):
         self.command = command
         self.env = env or {}
         self.timeout = timeout
-        # A manager that writes its settings into HOME gets a fresh one inside the session.
-        self.home = home
 
 
 # One entry per window manager a check can run under; "none" runs with no manager at all.
@@ -32,8 +30,8 @@ class WindowManager:
 # hints forbid.
 WINDOW_MANAGERS = {
     "openbox": WindowManager(["openbox", "--sm-disable"]),
-    "metacity": WindowManager(["metacity", "--no-composite"], home=True),
-    "xfwm4": WindowManager(["xfwm4", "--compositor=off", "--sm-client-disable"], home=True),
+    "metacity": WindowManager(["metacity", "--no-composite"]),
+    "xfwm4": WindowManager(["xfwm4", "--compositor=off", "--sm-client-disable"]),
     "none": None,
 }
 
@@ -153,11 +151,7 @@ class Session:
 
         wm = WINDOW_MANAGERS[self.wm_name]
         if wm is not None:
-            env = dict(base, **wm.env)
-            if wm.home:
-                env["HOME"] = os.path.join(self.dir, "home")
-                os.mkdir(env["HOME"], 0o700)
-            self._spawn("wm", wm.command, env=env)
+            self._spawn("wm", wm.command, env=dict(base, **wm.env))
             wait_until(self.x.wm_announced, wm.timeout, "%s takes charge of the screen" % self.wm_name)
 
         if self.accessibility:
