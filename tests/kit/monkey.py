@@ -35,6 +35,7 @@ def run(c, p, main, seed, events):
         except xerror.XError as e:
             c.recent.append("%d: skipped, %r went away (%s)" % (i, x.title(target), type(e).__name__))
             continue
+        title = x.title(target)
         r = rng.randrange(100)
         if r < 45:
             k = rng.choice(KEYS)
@@ -54,13 +55,17 @@ def run(c, p, main, seed, events):
             if ours(x, x.root.query_pointer().child, target):
                 x.click(px, py, b)
         elif target != main:
-            what = "close the Messages window"
-            x.activate(target)
+            # The manager's close request, as the close box sends it: Alt+F4 would go to whichever
+            # window the manager counts as active, or to an open menu, and it could close the
+            # main window once the Messages window is gone.
+            what = "the close request to the Messages window"
+            x.request_close(target)
+            # The manager closes it in its own time: wait, so that nothing later goes to a window
+            # on its way out.
             try:
-                wait_until(lambda: x.focused(target), 1, "the Messages window takes the focus")
+                x.wait_gone(target, 10)
             except AssertionError:
-                pass
-            x.key("alt+F4")
+                c.require(False, "%s leaves it open after event %d, seed %d" % (what, i, seed))
         else:
             # The other way round: back to the main window and the Messages window opened again.
             what = "activate the main window and press Alt+M"
@@ -70,7 +75,7 @@ def run(c, p, main, seed, events):
             except AssertionError:
                 pass  # an open menu keeps it; the keys go there instead
             x.key("alt+m")
-        c.recent.append("%d: %s on %r" % (i, what, x.title(target)))
+        c.recent.append("%d: %s on %r" % (i, what, title))
         try:
             # Twice: the first answer can come before what the program did in reply to the event.
             x.ping(main, 20)
