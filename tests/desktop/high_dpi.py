@@ -10,7 +10,7 @@ def check(c):
     p = c.start()
     main = x.find(app.MAIN_TITLE)
     x.activate_and_wait(main)
-    x.settle(main)
+    x.settle_geometry(main)
     _, _, w, h = x.geometry(main)
     c.expect_eq("main window width at 192 dpi", 2 * app.MAIN_WIDTH, w)
     c.expect(2 * app.MAIN_BELOW_MENU < h < 2 * (app.MAIN_BELOW_MENU + 42),
@@ -19,7 +19,7 @@ def check(c):
     c.expect_eq("maximum size at 192 dpi", (w, h), (hints.max_width, hints.max_height))
 
     messages = app.open_messages(x, main)
-    x.settle(messages)
+    x.settle_geometry(messages)
     l, r, t, b = x.frame_extents(messages)
     _, _, w, h = x.geometry(messages)
     # The outer size scales; the window manager's frame does not, and the client area is fitted

@@ -11,7 +11,7 @@ def check(c):
     p = c.start()
     main = x.find(app.MAIN_TITLE)
     x.activate_and_wait(main)
-    x.settle(main)
+    x.settle_geometry(main)
 
     c.expect_eq("window title", app.MAIN_TITLE, x.title(main))
     c.expect_eq("window class", ("zemlo", app.APP_NAME), x.wm_class(main))

@@ -15,8 +15,7 @@ def check(c):
     main = x.find(app.MAIN_TITLE)
 
     def expect_centred(window, when):
-        x.settle(window)
-        fx, fy, fw, fh = x.frame_geometry(window)
+        fx, fy, fw, fh = x.settle_geometry(window)
         sw, sh = x.screen_size()
         c.expect_eq("outer size %s" % when, app.MESSAGES_OUTER, (fw, fh))
         c.expect_eq("frame centred %s" % when, ((sw - fw) // 2, (sh - fh) // 2), (fx, fy))

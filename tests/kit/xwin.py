@@ -324,6 +324,22 @@ class XConn:
         self.ping(window, timeout)
         self.wm_sync(window, timeout)
 
+    def settle_geometry(self, window, timeout=10.0):
+        """Settles (see settle) until the window's place and size, frame included, come out the
+        same twice in a row, for a program that moves or resizes a window in answer to the
+        window manager's own moves; returns them."""
+        last = [None]
+
+        def same():
+            self.settle(window, timeout)
+            now = self.frame_geometry(window) + self.frame_extents(window)
+            stable = now == last[0]
+            last[0] = now
+            return stable
+
+        wait_until(same, timeout, "the place of window %#x settles" % window.id, interval=0)
+        return self.frame_geometry(window)
+
     # Input through XTEST
 
     def _keycode(self, keysym):
