@@ -32,6 +32,7 @@ import random
 import re
 import select
 import shlex
+import signal
 import statistics
 import subprocess
 import sys
@@ -414,6 +415,8 @@ def build(folder):
 
 
 def main():
+    # A run stopped from outside still takes its X server and bus down with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("-n", "--rounds", type=int, default=40, help="wall-clock rounds (default 40)")
     ap.add_argument("--callgrind-rounds", type=int, default=3, help="callgrind rounds (default 3, 0: none)")
