@@ -3,6 +3,7 @@ error output and the session's own logs are printed with them."""
 
 import importlib.util
 import os
+import subprocess
 import sys
 import traceback
 
@@ -93,10 +94,22 @@ class Check:
             err = p.stderr()
             print("--- error output of %s (%s) ---" % (p.name, " ".join(p.argv)), file=sys.stderr)
             print(err if err.strip() else "(none)", file=sys.stderr)
+        for name, text in getattr(self, "stacks", {}).items():
+            print("--- where %s was when the check failed ---\n%s" % (name, text), file=sys.stderr)
         for name, text in self.session.logs().items():
             if text.strip():
                 print("--- output of the session's %s ---" % name, file=sys.stderr)
                 print(text, file=sys.stderr)
+
+
+def stacks(pid):
+    """The stack of every thread of a running process, for a program that hangs."""
+    try:
+        out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "thread apply all bt 25"],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60).stdout
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return "(gdb could not read it: %s)" % e
+    return "\n".join(line for line in out.splitlines() if line.startswith(("#", "Thread")))
 
 
 def load(path):
@@ -125,6 +138,7 @@ def run(path, program, wm=DEFAULT_WM, args=(), session_options=None):
         finally:
             if c.failures:
                 c.screen = c.describe_screen()
+                c.stacks = {p.name: stacks(p.pid) for p in s.programs if p.alive()}
             for p in list(s.programs):
                 if p.alive():
                     c.fail("%s was still running at the end and was killed" % p.name)
