@@ -26,7 +26,7 @@ def check(c):
         with open(log.name, errors="replace") as f:
             report = f.read()
         summary = [line.split("==", 2)[-1].strip() for line in report.splitlines()
-                   if re.search(r"definitely lost|indirectly lost|ERROR SUMMARY", line)]
+                   if re.search(r"definitely lost|indirectly lost|  suppressed:|ERROR SUMMARY", line)]
         print("\n".join(summary))
         c.expect(re.search(r"ERROR SUMMARY: 0 errors", report), "memcheck reports errors")
         if len(c.failures) > failures:
