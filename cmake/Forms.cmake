@@ -22,4 +22,11 @@ function(zemlo_add_forms target)
     target_sources(${target} PRIVATE ${ARGN} ${headers})
     target_include_directories(${target} PUBLIC ${dir})
     set_target_properties(${target} PROPERTIES AUTOUIC OFF)
+    # A build folder made while AUTOUIC compiled the forms still holds its headers in the autogen
+    # include folder, which AUTOMOC keeps on the include path ahead of ours; they would shadow
+    # the current forms.
+    file(GLOB stale ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include/ui_*.h)
+    if(stale)
+        file(REMOVE ${stale})
+    endif()
 endfunction()
