@@ -1,6 +1,6 @@
 # Every test of the build carries one of the labels that say how it runs: `unit` in-process
 # under the offscreen platform, `e2e` against a real X server, `build` on a copy of the sources,
-# or its area, `desktop` or `reliability`, for the checks that need neither.
+# or its area, `desktop`, `reliability` or `lint` (format and shellcheck), for the checks that need neither.
 # Usage: cmake -D CTEST=CTEST -D BUILD_DIR=DIR -P TestLabels.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -10,7 +10,7 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "ctest cannot list the tests: ${err}")
 endif()
 
-set(kinds unit e2e build desktop reliability)
+set(kinds unit e2e build desktop reliability lint)
 string(JSON count LENGTH "${listing}" tests)
 if(count EQUAL 0)
     message(FATAL_ERROR "ctest lists no tests")

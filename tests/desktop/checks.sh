@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the desktop checks that need no display: each failed expectation is reported, and
 # the script's exit status says whether any failed.
 failures=0

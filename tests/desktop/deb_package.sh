@@ -3,6 +3,7 @@
 # and the libraries it declares.
 # Usage: deb_package.sh BUILD_DIR
 set -u
+# shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 build=$1
 out=$(mktemp -d)

@@ -3,6 +3,7 @@
 # desktop finds everything there under the one application id.
 # Usage: install_tree.sh BUILD_DIR
 set -u
+# shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 build=$1
 id=dk.kestrin.Zemlo

@@ -3,6 +3,7 @@
 # and reads both back, so the Windows build's metadata is proven without Windows.
 # Usage: version_resource.sh RES_DIR
 set -u
+# shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 res=$1
 work=$(mktemp -d)
@@ -33,10 +34,12 @@ VALUE "ProductVersion", "1.0.0.0"' \
 
 # In a real executable: a do-nothing entry point with the resources linked in.
 printf '.globl _start\n_start:\n  ret\n' >"$work/stub.s"
-windres -i "$res/zemlo.rc" -O coff -o "$work/res.o" \
+if ! { windres -i "$res/zemlo.rc" -O coff -o "$work/res.o" \
     && i686-w64-mingw32-as -o "$work/stub.o" "$work/stub.s" \
-    && i686-w64-mingw32-ld --subsystem windows -e _start -o "$work/stub.exe" "$work/stub.o" "$work/res.o" \
-    || { fail "cannot link the resources into a PE file"; finish; }
+    && i686-w64-mingw32-ld --subsystem windows -e _start -o "$work/stub.exe" "$work/stub.o" "$work/res.o"; }; then
+    fail "cannot link the resources into a PE file"
+    finish
+fi
 listing=$(wrestool -l "$work/stub.exe")
 expect_eq "PE resources: four icon images, one icon group, one version block" \
     $'group_icon 1\nicon 4\nversion 1' \
