@@ -257,6 +257,11 @@ void TForm::applyFont()
     setFont(font);
 }
 
+static bool sizedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void TForm::applyWindowSettings()
 {
     // A window fills itself with the palette's Window colour unless it fills its own background.
@@ -282,7 +287,10 @@ void TForm::applyWindowSettings()
     if (m_clientSize.isValid() && client) {
         if (m_borderStyle == bsSingle) {
             client->setFixedSize(m_clientSize);
-            layout()->setSizeConstraint(QLayout::SetFixedSize);
+            // A Wayland compositor's maximised or full-screen state must be answered with the
+            // size it configures, or it ends the program; a window that cannot grow cannot. There
+            // the window keeps its minimum only and takes its size back once the state is undone.
+            layout()->setSizeConstraint(sizedByCompositor() ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
         } else {
             resize(m_clientSize.width(), m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
         }
@@ -293,6 +301,12 @@ void TForm::applyWindowSettings()
         setMinimumSize(designedClientSize());
         resize(m_outerSize);
     }
+}
+
+bool TForm::isFixedSize() const
+{
+    return m_borderStyle == bsSingle
+        && (minimumSize() == maximumSize() || (layout() && layout()->sizeConstraint() == QLayout::SetMinimumSize));
 }
 
 // The client area inside the outer size with a classic frame: 4 px sizing borders (3 px for a
@@ -495,10 +509,24 @@ void TForm::keepNormalState()
     QWindow *window = windowHandle();
     if (!window || m_borderStyle != bsSingle)
         return;
-    const Qt::WindowStates states = window->windowStates();
-    const Qt::WindowStates forbidden = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (states & forbidden)
-        window->setWindowStates(states & ~forbidden);
+    if (!(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (sizedByCompositor()) {
+        // The compositor has configured the large size, and it counts the state as held only
+        // once the window has shown itself at that size; asked to undo it any sooner, it would
+        // let the request pass and keep the state. The size is taken back only after its next
+        // configure.
+        m_stateDropped = true;
+        m_dropAfterPaint = true;
+        return;
+    }
+    dropLargeState();
+}
+
+void TForm::dropLargeState()
+{
+    if (QWindow *window = windowHandle())
+        window->setWindowStates(window->windowStates() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 // Another program or the window manager may resize a fixed-size window whatever its size hints
@@ -510,6 +538,10 @@ void TForm::holdSize()
     if (!window || !isFixedSize() || !isVisible() || m_frame.isNull() || m_centrePending
         || (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
+    if (m_stateDropped) {
+        m_stateDropped = window->size() != minimumSize();
+        return;
+    }
     if (window->size() != minimumSize()) {
         QTimer::singleShot(0, this, [this] {
             if (isFixedSize() && size() != minimumSize())
@@ -518,6 +550,18 @@ void TForm::holdSize()
     }
 }
 
+
+bool TForm::event(QEvent *event)
+{
+    // The window paints and shows itself at its new size in this update; the state goes after.
+    const bool drop = event->type() == QEvent::UpdateRequest && m_dropAfterPaint && size() != minimumSize();
+    const bool handled = QMainWindow::event(event);
+    if (drop) {
+        m_dropAfterPaint = false;
+        dropLargeState();
+    }
+    return handled;
+}
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {

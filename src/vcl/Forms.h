@@ -85,6 +85,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -93,9 +94,10 @@ private:
     void applyWindowSettings();
     void watchWindow();
     void keepNormalState();
+    void dropLargeState();
     void fitFrame();
     void holdSize();
-    bool isFixedSize() const { return m_borderStyle == bsSingle && minimumSize() == maximumSize(); }
+    bool isFixedSize() const;
     QSize designedClientSize() const;
     void applyFont();
     void bindHandlers();
@@ -115,6 +117,8 @@ private:
     QSize m_outerSize{-1, -1};
     QMargins m_frame;
     bool m_centrePending = false;
+    bool m_stateDropped = false;
+    bool m_dropAfterPaint = false;
     QPointer<QWindow> m_watched;
     QPointer<QWidget> m_owner;
     int m_frameLooks = 0;
