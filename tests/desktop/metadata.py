@@ -17,12 +17,17 @@ def check(c):
     try:
         p = c.start(env={"QT_PLUGIN_PATH": plugins, "QT_QPA_GENERIC_PLUGINS": "zemloprobe:" + report})
         main = x.find(app.MAIN_TITLE)
-        wait_until(lambda: os.path.getsize(report) > 0, 10, "the probe writes its report")
-        with open(report) as f:
-            c.expect_eq("application object",
-                        ["organizationName=Kestrin", "applicationName=Zemlo by Kestrin",
-                         "applicationVersion=1.0.0.0", "desktopFileName=dk.kestrin.Zemlo"],
-                        f.read().splitlines())
+        # The probe writes the report at once, ending in a line break: until then it may be
+        # half there.
+        def written():
+            with open(report) as f:
+                text = f.read()
+            return text if text.endswith("\n") else None
+        text = wait_until(written, 10, "the probe writes its report")
+        c.expect_eq("application object",
+                    ["organizationName=Kestrin", "applicationName=Zemlo by Kestrin",
+                     "applicationVersion=1.0.0.0", "desktopFileName=dk.kestrin.Zemlo"],
+                    text.splitlines())
     finally:
         os.unlink(report)
     # The window manager groups the window by its class; the desktop entry's StartupWMClass names it.
