@@ -21,7 +21,8 @@
 namespace {
 
 const char *const A = "Sorry to busy to be engaged in chatting.";
-const char *const B = "Hello OM, happy to see you connecting. I think you are looking for my web site. Please go to it now.";
+const char
+    *const B = "Hello OM, happy to see you connecting. I think you are looking for my web site. Please go to it now.";
 const char *const C = "Good night. If you have any information please send it to me and I will put it on my site at "
                       "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.";
 const char *const D = "Hello, I will be in background and foreground from time to time. Just click \"move to "
@@ -38,13 +39,31 @@ const char *const K = "Programmer of Zemlo, Lirva Logger and Tarnby Beacon Monit
 
 QString logText()
 {
-    const struct { const char *time, *tag; QString text; } lines[] = {
-        {"1157", "Con", QStringLiteral("God aften/good evening") + G}, {"1157", "Con", H}, {"1157", "Con", K},
-        {"1207", "Uns", A}, {"1208", "Hlo", B}, {"1217", "Uns", C}, {"1227", "Uns", D},
-        {"1230", "Uns", E}, {"1232", "Uns", E}, {"1249", "Uns", E}, {"1302", "Uns", E},
-        {"1302", "Uns", C}, {"1311", "Uns", E}, {"1317", "Uns", E}, {"1351", "Uns", E},
-        {"1416", "Uns", E}, {"1424", "Dis", QStringLiteral("God morning/good morning") + G},
-        {"1424", "Dis", F}, {"1424", "Dis", H}, {"1424", "Dis", K},
+    const struct
+    {
+        const char *time, *tag;
+        QString text;
+    } lines[] = {
+        {"1157", "Con", QStringLiteral("God aften/good evening") + G},
+        {"1157", "Con", H},
+        {"1157", "Con", K},
+        {"1207", "Uns", A},
+        {"1208", "Hlo", B},
+        {"1217", "Uns", C},
+        {"1227", "Uns", D},
+        {"1230", "Uns", E},
+        {"1232", "Uns", E},
+        {"1249", "Uns", E},
+        {"1302", "Uns", E},
+        {"1302", "Uns", C},
+        {"1311", "Uns", E},
+        {"1317", "Uns", E},
+        {"1351", "Uns", E},
+        {"1416", "Uns", E},
+        {"1424", "Dis", QStringLiteral("God morning/good morning") + G},
+        {"1424", "Dis", F},
+        {"1424", "Dis", H},
+        {"1424", "Dis", K},
     };
     QStringList text;
     for (const auto &line : lines)

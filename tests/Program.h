@@ -13,15 +13,20 @@
 // Message texts that the log lines and the message rows start with.
 namespace Texts {
 inline const QString Busy = QStringLiteral("Sorry to busy to be engaged in chatting.");
-inline const QString WebSite = QStringLiteral("Hello OM, happy to see you connecting. I think you are looking for my web site. Please go to it now.");
-inline const QString GoodNight = QStringLiteral("Good night. If you have any information please send it to me and I will put it on my site at "
-                                                "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.");
-inline const QString Background = QStringLiteral("Hello, I will be in background and foreground from time to time. Just click \"move to "
-                                                 "foreground\" or \"move to background\" in Power Point.");
-inline const QString Transformers = QStringLiteral("I have a container full of 24 VAC 10 A transformers to sell. 5 EUR each. 10 pieces for "
-                                                   "40 EUR and 100 pieces for 300 EUR.");
-inline const QString Leaving = QStringLiteral("Thanks for chatting even if I perhaps did not write anything but not so busy now so I have "
-                                              "to leave chat. Will be back later.");
+inline const QString WebSite = QStringLiteral(
+    "Hello OM, happy to see you connecting. I think you are looking for my web site. Please go to it now.");
+inline const QString GoodNight = QStringLiteral(
+    "Good night. If you have any information please send it to me and I will put it on my site at "
+    "regular intervals, i.e. 6 UTC and 16 UTC. When updated I will mail all you.");
+inline const QString Background = QStringLiteral(
+    "Hello, I will be in background and foreground from time to time. Just click \"move to "
+    "foreground\" or \"move to background\" in Power Point.");
+inline const QString Transformers = QStringLiteral(
+    "I have a container full of 24 VAC 10 A transformers to sell. 5 EUR each. 10 pieces for "
+    "40 EUR and 100 pieces for 300 EUR.");
+inline const QString Leaving = QStringLiteral(
+    "Thanks for chatting even if I perhaps did not write anything but not so busy now so I have "
+    "to leave chat. Will be back later.");
 } // namespace Texts
 
 // Starts the program as it starts for real and shows its main window as the event loop's start

@@ -36,10 +36,7 @@ namespace {
 class LayerFormBuilder : public QFormBuilder
 {
 public:
-    std::unique_ptr<QWidget> read(QIODevice *description)
-    {
-        return std::unique_ptr<QWidget>(load(description));
-    }
+    std::unique_ptr<QWidget> read(QIODevice *description) { return std::unique_ptr<QWidget>(load(description)); }
 
 protected:
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override

@@ -93,9 +93,12 @@ void TestMainWindow::controls_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("tabOrder");
 
-    QTest::newRow("log view") << "Memo1" << "TMemo" << QRect(8, 0, 777, 321) << QString() << 0;
-    QTest::newRow("Stop") << "Button2" << "TButton" << QRect(632, 328, 75, 25) << "S&top" << 1;
-    QTest::newRow("Disconnect") << "Button3" << "TButton" << QRect(712, 328, 75, 25) << "Disc&onnect" << 2;
+    QTest::newRow("log view") << "Memo1"
+                              << "TMemo" << QRect(8, 0, 777, 321) << QString() << 0;
+    QTest::newRow("Stop") << "Button2"
+                          << "TButton" << QRect(632, 328, 75, 25) << "S&top" << 1;
+    QTest::newRow("Disconnect") << "Button3"
+                                << "TButton" << QRect(712, 328, 75, 25) << "Disc&onnect" << 2;
 }
 
 void TestMainWindow::controls()
@@ -163,7 +166,8 @@ void TestMainWindow::logLines_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("sameAs");
 
-    const QString bands = QStringLiteral("(?<same>QRV 50 MHz, 70 MHz, 144 MHz and 432 MHz\\. Web sites I edit: \\S+(?: and \\S+)*)");
+    const QString bands = QStringLiteral(
+        "(?<same>QRV 50 MHz, 70 MHz, 144 MHz and 432 MHz\\. Web sites I edit: \\S+(?: and \\S+)*)");
     const QString programs = QStringLiteral("(?<same>Programmer of \\S.*\\.)");
     const struct
     {
@@ -196,8 +200,8 @@ void TestMainWindow::logLines_data()
     int number = 0;
     for (const auto &l : lines) {
         ++number;
-        QTest::addRow("%d, %s", number, l.name) << number << QString::fromLatin1(l.time) << QString::fromLatin1(l.tag)
-                                                << l.text << l.sameAs;
+        QTest::addRow("%d, %s", number, l.name)
+            << number << QString::fromLatin1(l.time) << QString::fromLatin1(l.tag) << l.text << l.sameAs;
     }
 }
 
@@ -390,7 +394,8 @@ void TestMainWindow::acceleratorsUnderlined()
 {
     // Accelerator letters are drawn underlined at all times, not only while Alt is held: a caption
     // with its accelerator looks different from the same caption without one.
-    const auto differs = [](QWidget *shown, const std::function<void(const QString &)> &setCaption, const QString &caption) {
+    const auto differs = [](QWidget *shown, const std::function<void(const QString &)> &setCaption,
+                            const QString &caption) {
         const QImage marked = shown->grab().toImage();
         setCaption(QString(caption).remove(QLatin1Char('&')));
         const QImage plain = shown->grab().toImage();

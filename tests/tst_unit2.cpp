@@ -90,7 +90,6 @@ private slots:
     void altCAlwaysSelectsConnection();
     void resizeKeepsControlsInPlace();
     void messagesByMouseAndByMenuKeyboardMode();
-
 };
 
 void TestMessagesWindow::init()
@@ -162,7 +161,8 @@ void TestMessagesWindow::pages()
         QCOMPARE(button->text(), QLatin1String(b.caption));
         QCOMPARE(button->geometry(), b.geometry);
         QCOMPARE(button->property("TabOrder").toInt(), b.order);
-        QVERIFY(button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 8 <= button->width());
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 8
+                <= button->width());
     }
     QCOMPARE(pages->property("TabOrder").toInt(), 0);
 }
@@ -234,7 +234,7 @@ void TestMessagesWindow::accessibleNames_data()
         const Row &r = rows[i];
         const char *page = r.page[8] == '1' ? "Connection" : r.page[8] == '2' ? "Hello" : "Unsolicited";
         const QString row = r.page[8] == '3' ? QStringLiteral("Unsolicited message %1").arg(r.number)
-                                              : QStringLiteral("%1 message").arg(QLatin1String(page));
+                                             : QStringLiteral("%1 message").arg(QLatin1String(page));
         QTest::addRow("%s row %d", page, r.number) << i << QString::fromLatin1(page) << row;
     }
 }
@@ -261,7 +261,8 @@ void TestMessagesWindow::accessibleNames()
         {rows[index].spin, QAccessible::SpinBox, row + QStringLiteral(" number")},
     };
     for (const auto &part : parts) {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(component(Form2, QLatin1String(part.component)));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(
+            component(Form2, QLatin1String(part.component)));
         QVERIFY(iface);
         QCOMPARE(iface->role(), part.role);
         QCOMPARE(iface->text(QAccessible::Name), part.name);
@@ -362,14 +363,14 @@ void TestMessagesWindow::valuesAndPageKeptAcrossShowings()
         typeInto(Form2->Edit7, QStringLiteral("QRT at 22 UTC"));
         typeInto(Form2->ComboBox7, QStringLiteral("Sometimes"));
         typeInto(Form2->ComboBox8, QStringLiteral("ever"));
-        QTest::keyClick(window, Qt::Key_Tab);            // a typed mode is not completed to an item
+        QTest::keyClick(window, Qt::Key_Tab); // a typed mode is not completed to an item
         typeInto(Form2->ComboBox3, QStringLiteral("random"));
         QTest::keyClick(window, Qt::Key_Return);
         typeInto(Form2->SpinEdit1, QStringLiteral("-5"));
         typeInto(Form2->SpinEdit3, QStringLiteral("1234"));
         Form2->ComboBox2->setFocus();
-        QTest::keyClick(window, Qt::Key_Up);             // picks the item above "Random"
-        Form2->Edit2->setFocus();                        // leaving the fields commits them
+        QTest::keyClick(window, Qt::Key_Up); // picks the item above "Random"
+        Form2->Edit2->setFocus(); // leaving the fields commits them
         QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
         QCOMPARE(Form2->PageControl1->currentWidget(), Form2->TabSheet2);
         typeInto(Form2->Edit4, QStringLiteral("Hi from the Hello page"));
@@ -467,17 +468,21 @@ void TestMessagesWindow::messagesByMouseAndByMenuKeyboardMode()
 {
     QWindow *main = Form1->windowHandle();
     int shown = 0;
-    QVERIFY(whileMessagesShown([&] { ++shown; }, [&] {
-        QTest::mouseClick(main, Qt::LeftButton, {},
-                          Form1->menuBar()->mapTo(Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
-    }));
+    QVERIFY(whileMessagesShown([&] { ++shown; },
+                               [&] {
+                                   QTest::mouseClick(
+                                       main, Qt::LeftButton, {},
+                                       Form1->menuBar()->mapTo(
+                                           Form1, Form1->menuBar()->actionGeometry(Form1->Messages1).center()));
+                               }));
     // Alt alone puts the menu bar in keyboard mode; the entry's letter then chooses it.
     QVERIFY(activate(Form1));
-    QVERIFY(whileMessagesShown([&] { ++shown; }, [&] {
-        QTest::keyPress(main, Qt::Key_Alt);
-        QTest::keyRelease(main, Qt::Key_Alt);
-        QTest::keyClick(main, Qt::Key_M);
-    }));
+    QVERIFY(whileMessagesShown([&] { ++shown; },
+                               [&] {
+                                   QTest::keyPress(main, Qt::Key_Alt);
+                                   QTest::keyRelease(main, Qt::Key_Alt);
+                                   QTest::keyClick(main, Qt::Key_M);
+                               }));
     QCOMPARE(shown, 2);
     QVERIFY(!Form1->menuBar()->activeAction());
     QVERIFY(activate(Form1));

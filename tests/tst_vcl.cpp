@@ -453,18 +453,37 @@ void TestToolkit::pasteIntoSingleLine_data()
 
     // The fields start as "[]" with the cursor between the brackets.
     for (const char *control : {"Edit1", "ComboBox1"}) {
-        QTest::addRow("%s, LF", control) << control << "Ctrl+V" << "one\ntwo" << "[one two]";
-        QTest::addRow("%s, CR LF", control) << control << "Ctrl+V" << "one\r\ntwo" << "[one two]";
-        QTest::addRow("%s, CR", control) << control << "Ctrl+V" << "one\rtwo" << "[one two]";
-        QTest::addRow("%s, blank lines and a break at the end", control)
-            << control << "Ctrl+V" << "a\n\r\n\rb\r\n" << "[a   b ]";
-        QTest::addRow("%s, one line", control) << control << "Ctrl+V" << "73 de OZ" << "[73 de OZ]";
-        QTest::addRow("%s, Shift+Insert", control) << control << "Shift+Insert" << "one\r\ntwo" << "[one two]";
-        QTest::addRow("%s, dropped", control) << control << "drop" << "one\r\ntwo\nthree" << "[one two three]";
+        QTest::addRow("%s, LF", control) << control << "Ctrl+V"
+                                         << "one\ntwo"
+                                         << "[one two]";
+        QTest::addRow("%s, CR LF", control) << control << "Ctrl+V"
+                                            << "one\r\ntwo"
+                                            << "[one two]";
+        QTest::addRow("%s, CR", control) << control << "Ctrl+V"
+                                         << "one\rtwo"
+                                         << "[one two]";
+        QTest::addRow("%s, blank lines and a break at the end", control) << control << "Ctrl+V"
+                                                                         << "a\n\r\n\rb\r\n"
+                                                                         << "[a   b ]";
+        QTest::addRow("%s, one line", control) << control << "Ctrl+V"
+                                               << "73 de OZ"
+                                               << "[73 de OZ]";
+        QTest::addRow("%s, Shift+Insert", control) << control << "Shift+Insert"
+                                                   << "one\r\ntwo"
+                                                   << "[one two]";
+        QTest::addRow("%s, dropped", control) << control << "drop"
+                                              << "one\r\ntwo\nthree"
+                                              << "[one two three]";
     }
     // The log has many lines and keeps them.
-    QTest::addRow("Memo1, LF") << "Memo1" << "Ctrl+V" << "one\ntwo" << "[one\ntwo]";
-    QTest::addRow("Memo1, CR LF") << "Memo1" << "Ctrl+V" << "one\r\ntwo" << "[one\ntwo]";
+    QTest::addRow("Memo1, LF") << "Memo1"
+                               << "Ctrl+V"
+                               << "one\ntwo"
+                               << "[one\ntwo]";
+    QTest::addRow("Memo1, CR LF") << "Memo1"
+                                  << "Ctrl+V"
+                                  << "one\r\ntwo"
+                                  << "[one\ntwo]";
 }
 
 void TestToolkit::pasteIntoSingleLine()
@@ -539,12 +558,18 @@ void TestToolkit::unownedAltChordsTypeNothing_data()
     QTest::addColumn<QString>("owner");
 
     for (const char *control : {"Edit1", "ComboBox1", "SpinEdit1", "Memo1"}) {
-        QTest::addRow("%s, Alt+X", control) << control << "Alt+X" << "";
-        QTest::addRow("%s, Alt+1", control) << control << "Alt+1" << "";
-        QTest::addRow("%s, Alt+Shift+X", control) << control << "Alt+Shift+X" << "";
-        QTest::addRow("%s, Alt held over X", control) << control << "Alt held over X" << "";
-        QTest::addRow("%s, Alt+G owned by a button", control) << control << "Alt+G" << "Button1";
-        QTest::addRow("%s, Alt+F owned by a menu entry", control) << control << "Alt+F" << "File1";
+        QTest::addRow("%s, Alt+X", control) << control << "Alt+X"
+                                            << "";
+        QTest::addRow("%s, Alt+1", control) << control << "Alt+1"
+                                            << "";
+        QTest::addRow("%s, Alt+Shift+X", control) << control << "Alt+Shift+X"
+                                                  << "";
+        QTest::addRow("%s, Alt held over X", control) << control << "Alt held over X"
+                                                      << "";
+        QTest::addRow("%s, Alt+G owned by a button", control) << control << "Alt+G"
+                                                              << "Button1";
+        QTest::addRow("%s, Alt+F owned by a menu entry", control) << control << "Alt+F"
+                                                                  << "File1";
     }
 }
 
@@ -574,7 +599,8 @@ void TestToolkit::unownedAltChordsTypeNothing()
     int y = 30;
     for (QWidget *w : std::initializer_list<QWidget *>{edit, combo, spin, memo})
         w->move(0, y += 30);
-    const QHash<QString, QWidget *> controls{{"Edit1", edit}, {"ComboBox1", combo}, {"SpinEdit1", spin}, {"Memo1", memo}};
+    const QHash<QString, QWidget *> controls{
+        {"Edit1", edit}, {"ComboBox1", combo}, {"SpinEdit1", spin}, {"Memo1", memo}};
     const auto texts = [&] {
         return QStringList{edit->text(), combo->currentText(), spin->text(), memo->toPlainText()};
     };
@@ -606,8 +632,8 @@ void TestToolkit::unownedAltChordsTypeNothing()
     QCOMPARE(chosen.count(), owner == QLatin1String("File1") ? 1 : 0);
     QCOMPARE(texts(), before);
     // The refused chord leaves the focus where it was and the menu bar out of its keyboard mode.
-    QCOMPARE(QApplication::focusWidget(), controls.value(control)->focusProxy() ? controls.value(control)->focusProxy()
-                                                                                : controls.value(control));
+    QCOMPARE(QApplication::focusWidget(),
+             controls.value(control)->focusProxy() ? controls.value(control)->focusProxy() : controls.value(control));
     QTRY_VERIFY(!bar->activeAction());
 }
 
@@ -829,7 +855,8 @@ void TestToolkit::pageTabsTellTheirPlace()
         QCOMPARE(tab->parent(), list);
         QCOMPARE(list->indexOfChild(tab), i);
         QCOMPARE(tab->state().selected, i == 1);
-        QCOMPARE(tab->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key(names[i].at(0).unicode())).toString(QKeySequence::NativeText));
+        QCOMPARE(tab->text(QAccessible::Accelerator),
+                 QKeySequence(Qt::ALT | Qt::Key(names[i].at(0).unicode())).toString(QKeySequence::NativeText));
         QVERIFY(tab->rect().intersects(list->rect()));
     }
 

@@ -213,7 +213,8 @@ class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionI
 {
 public:
     PageTabAccessible(QTabBar *tabs, int index)
-        : m_tabs(tabs), m_index(index)
+        : m_tabs(tabs)
+        , m_index(index)
     {
     }
 

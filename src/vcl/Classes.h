@@ -15,7 +15,8 @@ class TProperty
 {
 public:
     TProperty(std::function<T()> get, std::function<void(const T &)> set)
-        : m_get(std::move(get)), m_set(std::move(set))
+        : m_get(std::move(get))
+        , m_set(std::move(set))
     {
     }
     TProperty(const TProperty &) = delete;

@@ -48,14 +48,12 @@ const char OnClickProperty[] = "OnClick";
 QString describe(const QObject *form, const QObject *component)
 {
     return QStringLiteral("%1 (%2), component %3")
-        .arg(form->objectName(), QString::fromLatin1(form->metaObject()->className()),
-             component->objectName());
+        .arg(form->objectName(), QString::fromLatin1(form->metaObject()->className()), component->objectName());
 }
 
 [[noreturn]] void formError(const QObject *form, const QObject *component, const QString &what)
 {
-    throw std::invalid_argument(
-        QStringLiteral("Form %1: %2").arg(describe(form, component), what).toStdString());
+    throw std::invalid_argument(QStringLiteral("Form %1: %2").arg(describe(form, component), what).toStdString());
 }
 
 // A setting that the form description gives a component, such as TabOrder or OnClick: a declared
@@ -184,7 +182,10 @@ private:
 class ClassicStyle : public QProxyStyle
 {
 public:
-    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    ClassicStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
@@ -292,7 +293,8 @@ void TForm::applyWindowSettings()
             // the window keeps its minimum only and takes its size back once the state is undone.
             layout()->setSizeConstraint(sizedByCompositor() ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
         } else {
-            resize(m_clientSize.width(), m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+            resize(m_clientSize.width(),
+                   m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
         }
     } else if (m_outerSize.isValid()) {
         // The frame is unknown until the window is first exposed; the client area is corrected then.
@@ -550,7 +552,6 @@ void TForm::holdSize()
     }
 }
 
-
 bool TForm::event(QEvent *event)
 {
     // The window paints and shows itself at its new size in this update; the state goes after.
@@ -623,7 +624,8 @@ void TForm::centreOnScreen()
     const QMargins frame = !m_frame.isNull() ? m_frame : window ? framed(window->frameMargins()) : QMargins();
     const QSize outer = size().grownBy(frame);
     const QRect area = target->availableGeometry();
-    const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2,
+                         area.y() + (area.height() - outer.height()) / 2);
     if (!window || (!isVisible() && frame.isNull()))
         move(frameAt); // for a window not framed yet, a position is the frame's
     else if (isVisible())

@@ -53,8 +53,16 @@ public:
     void setBorderIcons(TBorderIcons icons) { m_borderIcons = icons; }
     void setPosition(TPosition position) { m_position = position; }
     void setColor(TColor color) { m_color = color; }
-    void setFontName(const QString &name) { m_fontName = name; applyFont(); }
-    void setFontHeight(int height) { m_fontHeight = height; applyFont(); }
+    void setFontName(const QString &name)
+    {
+        m_fontName = name;
+        applyFont();
+    }
+    void setFontHeight(int height)
+    {
+        m_fontHeight = height;
+        applyFont();
+    }
     void setClientWidth(int width) { m_clientSize.setWidth(width); }
     void setClientHeight(int height) { m_clientSize.setHeight(height); }
     void setWidth(int width) { m_outerSize.setWidth(width); }

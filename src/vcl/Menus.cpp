@@ -98,4 +98,3 @@ void TMainMenu::paintEvent(QPaintEvent *event)
     option.state |= QStyle::State_Selected | QStyle::State_Sunken | QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_MenuBarItem, option);
 }
-

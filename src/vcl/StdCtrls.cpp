@@ -135,7 +135,8 @@ class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
     FixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent), m_height(height)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
     {
     }
 

@@ -70,8 +70,9 @@ public:
     QString textAfter(const QObject *object, QString before) const
     {
         for (const AccessibleEvent &e : m_events) {
-            if (e.object == object && (e.type == QAccessible::TextUpdated || e.type == QAccessible::TextInserted
-                                       || e.type == QAccessible::TextRemoved))
+            if (e.object == object
+                && (e.type == QAccessible::TextUpdated || e.type == QAccessible::TextInserted
+                    || e.type == QAccessible::TextRemoved))
                 before.replace(e.position, e.removed.size(), e.inserted);
         }
         return before;

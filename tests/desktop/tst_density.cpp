@@ -87,8 +87,8 @@ void TestDensity::layout()
         QWidget *parent = control->parentWidget();
         if (!parent->rect().contains(control->geometry()))
             faults << QStringLiteral("%1 %2 leaves its parent %3 %4")
-                          .arg(control->objectName(), QDebug::toString(control->geometry()),
-                               parent->objectName(), QDebug::toString(parent->rect()));
+                          .arg(control->objectName(), QDebug::toString(control->geometry()), parent->objectName(),
+                               QDebug::toString(parent->rect()));
         siblings[parent].append(control);
     }
     for (auto it = siblings.cbegin(); it != siblings.cend(); ++it) {

@@ -100,8 +100,7 @@ void TstExceptions::clickAndAnswer(const QString &button, Shown &shown)
     });
     answer.start();
     auto *target = component<QPushButton>(FaultForm, button);
-    QTest::mouseClick(FaultForm->windowHandle(), Qt::LeftButton, {},
-                      target->mapTo(FaultForm, target->rect().center()));
+    QTest::mouseClick(FaultForm->windowHandle(), Qt::LeftButton, {}, target->mapTo(FaultForm, target->rect().center()));
     // The handler runs queued; wait until its message has come and gone.
     QTRY_VERIFY(shown.count > 0 || FaultForm->counted > countedBefore);
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -111,9 +110,12 @@ void TstExceptions::escapingExceptionIsShownAndLoopGoesOn_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("standard exception") << "Button1" << "The radio did not answer.";
-    QTest::newRow("derived exception class") << "Button2" << "Row 17 does not exist.";
-    QTest::newRow("thrown value of no exception class") << "Button3" << "Unknown exception.";
+    QTest::newRow("standard exception") << "Button1"
+                                        << "The radio did not answer.";
+    QTest::newRow("derived exception class") << "Button2"
+                                             << "Row 17 does not exist.";
+    QTest::newRow("thrown value of no exception class") << "Button3"
+                                                        << "Unknown exception.";
 }
 
 void TstExceptions::escapingExceptionIsShownAndLoopGoesOn()

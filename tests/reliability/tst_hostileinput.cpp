@@ -97,54 +97,69 @@ void TstHostileInput::input_data()
     const auto type = int(Way::Type);
 
     const QString tenMegabyteLog = repeatedTo(LogLine, TenMegabytes);
-    const QString tenMegabyteLine = repeatedTo(QStringLiteral("Sorry to busy to be engaged in chatting. "), TenMegabytes);
+    const QString tenMegabyteLine = repeatedTo(QStringLiteral("Sorry to busy to be engaged in chatting. "),
+                                               TenMegabytes);
     const QString millionCharacterLine(1000000, QLatin1Char('W'));
     QString hundredThousandLines;
     for (int i = 1; i <= 100000; ++i)
         hundredThousandLines += QStringLiteral("line %1\n").arg(i);
     const QString modeText = repeatedTo(QStringLiteral("Every"), 100000);
 
-    QTest::newRow("log: paste 10 MB") << "Form1" << "Memo1" << paste << tenMegabyteLog << QByteArray()
-                                      << tenMegabyteLog << true;
+    QTest::newRow("log: paste 10 MB") << "Form1"
+                                      << "Memo1" << paste << tenMegabyteLog << QByteArray() << tenMegabyteLog << true;
     QTest::newRow("log: paste a 1-million-character line")
-        << "Form1" << "Memo1" << paste << millionCharacterLine << QByteArray() << millionCharacterLine << true;
-    QTest::newRow("log: paste 100,000 lines") << "Form1" << "Memo1" << paste << hundredThousandLines
-                                              << QByteArray() << hundredThousandLines << true;
+        << "Form1"
+        << "Memo1" << paste << millionCharacterLine << QByteArray() << millionCharacterLine << true;
+    QTest::newRow("log: paste 100,000 lines")
+        << "Form1"
+        << "Memo1" << paste << hundredThousandLines << QByteArray() << hundredThousandLines << true;
     QTest::newRow("log: paste NUL and control characters")
-        << "Form1" << "Memo1" << paste << controlCharacters() << QByteArray() << "^begin.*end$" << false;
-    QTest::newRow("log: paste invalid UTF-8") << "Form1" << "Memo1" << pasteBytes << QString() << InvalidUtf8
-                                              << "^ok \uFFFD.* end$" << false;
+        << "Form1"
+        << "Memo1" << paste << controlCharacters() << QByteArray() << "^begin.*end$" << false;
+    QTest::newRow("log: paste invalid UTF-8")
+        << "Form1"
+        << "Memo1" << pasteBytes << QString() << InvalidUtf8 << "^ok \uFFFD.* end$" << false;
 
     // With nothing selected anywhere, a middle click on X pastes a selection that holds nothing.
     QTest::newRow("log: paste a clipboard that holds nothing")
-        << "Form1" << "Memo1" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
+        << "Form1"
+        << "Memo1" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
     QTest::newRow("message text: paste a clipboard that holds nothing")
-        << "Form2" << "Edit3" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
+        << "Form2"
+        << "Edit3" << int(Way::PasteNothing) << QString() << QByteArray() << QString() << false;
 
-    QTest::newRow("message text: paste 10 MB") << "Form2" << "Edit3" << paste << tenMegabyteLine << QByteArray()
-                                               << tenMegabyteLine << true;
+    QTest::newRow("message text: paste 10 MB")
+        << "Form2"
+        << "Edit3" << paste << tenMegabyteLine << QByteArray() << tenMegabyteLine << true;
     QTest::newRow("message text: paste a 1-million-character line")
-        << "Form2" << "Edit3" << paste << millionCharacterLine << QByteArray() << millionCharacterLine << true;
-    QTest::newRow("message text: paste 100,000 lines") << "Form2" << "Edit3" << paste << hundredThousandLines
-                                                       << QByteArray() << "^line 1.*line 100000" << false;
+        << "Form2"
+        << "Edit3" << paste << millionCharacterLine << QByteArray() << millionCharacterLine << true;
+    QTest::newRow("message text: paste 100,000 lines")
+        << "Form2"
+        << "Edit3" << paste << hundredThousandLines << QByteArray() << "^line 1.*line 100000" << false;
     QTest::newRow("message text: paste NUL and control characters")
-        << "Form2" << "Edit3" << paste << controlCharacters() << QByteArray() << "^begin.*end$" << false;
+        << "Form2"
+        << "Edit3" << paste << controlCharacters() << QByteArray() << "^begin.*end$" << false;
     QTest::newRow("message text: paste invalid UTF-8")
-        << "Form2" << "Edit3" << pasteBytes << QString() << InvalidUtf8 << "^ok \uFFFD.* end$" << false;
+        << "Form2"
+        << "Edit3" << pasteBytes << QString() << InvalidUtf8 << "^ok \uFFFD.* end$" << false;
 
-    QTest::newRow("mode: paste 100,000 characters") << "Form2" << "ComboBox3" << paste << modeText << QByteArray()
-                                                    << modeText << true;
+    QTest::newRow("mode: paste 100,000 characters")
+        << "Form2"
+        << "ComboBox3" << paste << modeText << QByteArray() << modeText << true;
     QTest::newRow("mode: type NUL and control characters")
-        << "Form2" << "ComboBox3" << type << controlCharacters() << QByteArray() << "^begin.*end$" << false;
+        << "Form2"
+        << "ComboBox3" << type << controlCharacters() << QByteArray() << "^begin.*end$" << false;
 
     for (const NumberTyping &row : numberTypings())
-        QTest::addRow("number: %s", row.name) << "Form2" << "SpinEdit3" << type << row.typed << QByteArray() << row.shown << true;
-    QTest::newRow("number: paste of non-integer text")
-        << "Form2" << "SpinEdit3" << paste << QStringLiteral("99 bottles") << QByteArray()
-        << QString::number(NumberFieldStart) << true;
-    QTest::newRow("number: paste of 10 MB of digits")
-        << "Form2" << "SpinEdit3" << paste << QString(TenMegabytes, QLatin1Char('7')) << QByteArray()
-        << QString::number(NumberFieldStart) << true;
+        QTest::addRow("number: %s", row.name) << "Form2"
+                                              << "SpinEdit3" << type << row.typed << QByteArray() << row.shown << true;
+    QTest::newRow("number: paste of non-integer text") << "Form2"
+                                                       << "SpinEdit3" << paste << QStringLiteral("99 bottles")
+                                                       << QByteArray() << QString::number(NumberFieldStart) << true;
+    QTest::newRow("number: paste of 10 MB of digits") << "Form2"
+                                                      << "SpinEdit3" << paste << QString(TenMegabytes, QLatin1Char('7'))
+                                                      << QByteArray() << QString::number(NumberFieldStart) << true;
 }
 
 namespace {
@@ -233,7 +248,8 @@ void TstHostileInput::input()
     if (way == int(Way::PasteNothing)) {
         QCOMPARE(after.value(key), before.value(key));
     } else if (exact) {
-        QVERIFY2(value == expected, qPrintable(QStringLiteral("%1 characters: %2").arg(value.size()).arg(value.left(80))));
+        QVERIFY2(value == expected,
+                 qPrintable(QStringLiteral("%1 characters: %2").arg(value.size()).arg(value.left(80))));
     } else {
         const QRegularExpression pattern(expected, QRegularExpression::DotMatchesEverythingOption);
         QVERIFY2(pattern.match(value).hasMatch(), qPrintable(value.left(200).toUtf8().toPercentEncoding(" ")));

@@ -116,13 +116,12 @@ const QStringList TypedTexts = {
 // Keys a user may press. Left out: the context-menu key and Shift+F10, whose menu runs a
 // nested loop of its own that would stall an in-process test.
 const Qt::Key Keys[] = {
-    Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
-    Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
-    Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert,
-    Qt::Key_A, Qt::Key_C, Qt::Key_E, Qt::Key_F, Qt::Key_H, Qt::Key_K, Qt::Key_M, Qt::Key_O,
-    Qt::Key_S, Qt::Key_T, Qt::Key_U, Qt::Key_V, Qt::Key_X, Qt::Key_Y, Qt::Key_Z,
-    Qt::Key_0, Qt::Key_1, Qt::Key_7, Qt::Key_9, Qt::Key_Minus, Qt::Key_Plus, Qt::Key_Comma,
-    Qt::Key_Period, Qt::Key_F1, Qt::Key_F4,
+    Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Escape,   Qt::Key_Space, Qt::Key_Up,
+    Qt::Key_Down,      Qt::Key_Left,    Qt::Key_Right,  Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End,
+    Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Insert, Qt::Key_A,      Qt::Key_C,        Qt::Key_E,     Qt::Key_F,
+    Qt::Key_H,         Qt::Key_K,       Qt::Key_M,      Qt::Key_O,      Qt::Key_S,        Qt::Key_T,     Qt::Key_U,
+    Qt::Key_V,         Qt::Key_X,       Qt::Key_Y,      Qt::Key_Z,      Qt::Key_0,        Qt::Key_1,     Qt::Key_7,
+    Qt::Key_9,         Qt::Key_Minus,   Qt::Key_Plus,   Qt::Key_Comma,  Qt::Key_Period,   Qt::Key_F1,    Qt::Key_F4,
 };
 
 } // namespace
@@ -280,7 +279,8 @@ void TstRandomInput::sendRandomEvent(TForm *form, bool blocked)
         // Closing the main window would end the run; the Messages command has its own turn.
         if (form == Form1 && !blocked && (mods & Qt::AltModifier) && (key == Qt::Key_F4 || key == Qt::Key_M))
             mods &= ~Qt::AltModifier;
-        m_lastEvent = QStringLiteral("key %1 to %2").arg(QKeySequence(int(key) | int(mods)).toString(), form->objectName());
+        m_lastEvent = QStringLiteral("key %1 to %2")
+                          .arg(QKeySequence(int(key) | int(mods)).toString(), form->objectName());
         m_typingIntoLog = toLog;
         QTest::keyClick(window, key, mods);
         m_typingIntoLog = false;
@@ -298,14 +298,17 @@ void TstRandomInput::sendRandomEvent(TForm *form, bool blocked)
         m_lastEvent = QStringLiteral("%1click %2 at %3,%4 of %5")
                           .arg(twice ? QStringLiteral("double ") : QString())
                           .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("middle"))
-                          .arg(point.x()).arg(point.y()).arg(form->objectName());
+                          .arg(point.x())
+                          .arg(point.y())
+                          .arg(form->objectName());
         if (twice)
             QTest::mouseDClick(window, button, mods & ~Qt::AltModifier, point);
         else
             QTest::mouseClick(window, button, mods & ~Qt::AltModifier, point);
     } else {
         const int steps = int(m_random.bounded(7)) - 3;
-        m_lastEvent = QStringLiteral("wheel %1 at %2,%3 of %4").arg(steps).arg(point.x()).arg(point.y()).arg(form->objectName());
+        m_lastEvent =
+            QStringLiteral("wheel %1 at %2,%3 of %4").arg(steps).arg(point.x()).arg(point.y()).arg(form->objectName());
         // Sent to the window, not to a widget, so that modality applies as for real input.
         QWheelEvent wheel(point, window->mapToGlobal(point), QPoint(), QPoint(0, steps * 120), Qt::NoButton,
                           mods & ~Qt::AltModifier, Qt::NoScrollPhase, false);
@@ -356,7 +359,8 @@ void TstRandomInput::checkInvariants()
         fail(QStringLiteral("the main window is gone"));
     else if (Form1->centralWidget()->size() != QSize(792, 358))
         fail(QStringLiteral("the main window's client area is %1x%2")
-                 .arg(Form1->centralWidget()->width()).arg(Form1->centralWidget()->height()));
+                 .arg(Form1->centralWidget()->width())
+                 .arg(Form1->centralWidget()->height()));
 }
 
 QTEST_MAIN(TstRandomInput)

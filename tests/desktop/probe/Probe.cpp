@@ -49,9 +49,9 @@ private:
             if (!in.open(QIODevice::ReadWrite | QIODevice::Text))
                 return;
             const QByteArray word = in.readAll().trimmed();
-            const Qt::WindowState state = word == "maximized"  ? Qt::WindowMaximized
-                                          : word == "fullscreen" ? Qt::WindowFullScreen
-                                                                 : Qt::WindowNoState;
+            const Qt::WindowState state = word == "maximized" ? Qt::WindowMaximized
+                : word == "fullscreen"                        ? Qt::WindowFullScreen
+                                                              : Qt::WindowNoState;
             const QWindowList windows = QGuiApplication::topLevelWindows();
             const auto shown = std::find_if(windows.begin(), windows.end(), [](QWindow *w) { return w->isVisible(); });
             if ((state == Qt::WindowNoState && word != "close") || shown == windows.end())
