@@ -84,7 +84,7 @@ public:
 private:
     static void record(QAccessibleEvent *event)
     {
-        AccessibleEvent e{event->object(), event->type(), event->child(), {}};
+        AccessibleEvent e{event->object(), event->type(), event->child(), {}, 0, {}, {}};
         if (event->type() == QAccessible::ValueChanged)
             e.value = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
         if (event->type() == QAccessible::TextInserted) {
