@@ -113,9 +113,9 @@ def stacks(pid):
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("zemlo_check_" + os.path.basename(path).split(".")[0], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("zemlo_check_" + os.path.basename(path).split(".")[0], path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
