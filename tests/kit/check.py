@@ -71,8 +71,12 @@ class Check:
 
     def expect_exit(self, p, status=0, timeout=20.0):
         """Waits for the program to end and checks its exit status."""
+        def keep_stacks():
+            # Where it waits, read before it is killed.
+            self.stacks = dict(getattr(self, "stacks", {}), **{p.name: stacks(p.pid)})
+
         try:
-            rc = p.wait_exit(timeout)
+            rc = p.wait_exit(timeout, on_timeout=keep_stacks)
         except AssertionError as e:
             self.fail("%s: %s" % (p.name, e))
             return False
@@ -138,7 +142,7 @@ def run(path, program, wm=DEFAULT_WM, args=(), session_options=None):
         finally:
             if c.failures:
                 c.screen = c.describe_screen()
-                c.stacks = {p.name: stacks(p.pid) for p in s.programs if p.alive()}
+                c.stacks = dict(getattr(c, "stacks", {}), **{p.name: stacks(p.pid) for p in s.programs if p.alive()})
             for p in list(s.programs):
                 if p.alive():
                     c.fail("%s was still running at the end and was killed" % p.name)

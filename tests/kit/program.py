@@ -24,12 +24,15 @@ class Program:
     def alive(self):
         return self.proc.poll() is None
 
-    def wait_exit(self, timeout=20.0):
+    def wait_exit(self, timeout=20.0, on_timeout=None):
         """Waits for the program to end and returns its exit status; raises Timeout (after
-        killing it) when it does not end."""
+        calling `on_timeout`, while the program still runs, and killing it) when it does not
+        end."""
         try:
             wait_until(lambda: not self.alive(), timeout, "%s ends" % self.name)
         except Timeout:
+            if on_timeout:
+                on_timeout()
             self.kill()
             raise
         self.returncode = self.proc.returncode

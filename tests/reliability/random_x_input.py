@@ -41,5 +41,5 @@ def check(c):
             break
     c.require(not ours() and not x.windows(app.MESSAGES_TITLE), "menus or the Messages window stay open")
     x.request_close(main)
-    c.expect_exit(p, 0)
-    print("%d events, the program answered after each, exit status 0" % events)
+    if c.expect_exit(p, 0):
+        print("%d events, the program answered after each, exit status 0" % events)
