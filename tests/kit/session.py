@@ -153,6 +153,8 @@ class Session:
         if wm is not None:
             self._spawn("wm", wm.command, env=dict(base, **wm.env))
             wait_until(self.x.wm_announced, wm.timeout, "%s takes charge of the screen" % self.wm_name)
+            self.x.wait_managing("%s manages a window mapped once it has announced itself" % self.wm_name,
+                                 wm.timeout)
 
         if self.accessibility:
             # Asking for the bus's address starts it through D-Bus activation, as a desktop does.
@@ -240,4 +242,11 @@ class Session:
             f.flush()
             f.seek(0)
             out[name] = f.read().decode("utf-8", "replace")
+        # A window manager such as openbox keeps its log in the cache folder, not on its output.
+        cache = self.env.get("XDG_CACHE_HOME") if self.env else None
+        for folder, _, files in os.walk(cache) if cache else ():
+            for name in files:
+                if name.endswith(".log"):
+                    with open(os.path.join(folder, name), "rb") as f:
+                        out[os.path.relpath(os.path.join(folder, name), cache)] = f.read().decode("utf-8", "replace")
         return out

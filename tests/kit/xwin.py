@@ -8,7 +8,7 @@ import zlib
 from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, protocol
 from Xlib.ext import xtest
 
-from .wait import wait_until
+from .wait import Timeout, wait_until
 
 # Modifier names as chords spell them, and the key each one presses.
 MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "control": "Control_L", "shift": "Shift_L",
@@ -119,6 +119,32 @@ class XConn:
         check = self.window(v[0])
         w = self.prop(check, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
         return bool(w) and w[0] == v[0]
+
+    def wait_managing(self, what, timeout):
+        """Waits until the window manager manages newly mapped windows. A manager announces
+        itself before it has finished starting, and a window mapped in between can be left
+        unmapped for good (openbox drops such a map request); so a small window of the kit's own
+        is mapped, and mapped anew as a fresh window while the manager lets it be, until one is
+        managed. It is let go again before anything else starts."""
+        def listed(window):
+            return window.id in (self.prop(self.root, "_NET_CLIENT_LIST", Xatom.WINDOW) or [])
+
+        def attempt():
+            probe = self.root.create_window(0, 0, 16, 16, 0, X.CopyFromParent)
+            probe.map()
+            self.d.flush()
+            try:
+                wait_until(lambda: listed(probe), 1.0, what)
+            except Timeout:
+                probe.destroy()
+                self.d.flush()
+                return None
+            return probe
+
+        probe = wait_until(attempt, timeout, what, interval=0)
+        probe.destroy()
+        self.d.flush()
+        wait_until(lambda: not listed(probe), timeout, "the window manager lets its first window go")
 
     def clients(self):
         """The top-level client windows: the window manager's list when one runs, otherwise the
