@@ -96,9 +96,13 @@ def run(c, work):
     c.expect_eq("sockets other than local ones", [], sockets)
     allowed = {bus_path(c.session.env["DBUS_SESSION_BUS_ADDRESS"]), bus_path(c.session.accessibility_bus()),
                "/var/run/nscd/socket", "/run/nscd/socket"}
-    display = c.session.display.lstrip(":").split(".")[0]
-    allowed |= {"/tmp/.X11-unix/X" + display}
-    connects = [x for x in calls if x.name == "connect" and not (x.paths and x.paths[0] in allowed)]
+    # The display's socket, in the X server's socket folder (.X11-unix, wherever it keeps it).
+    display_socket = "/.X11-unix/X" + c.session.display.lstrip(":").split(".")[0]
+
+    def allowed_peer(path):
+        return path in allowed or path.endswith(display_socket)
+
+    connects = [x for x in calls if x.name == "connect" and not (x.paths and allowed_peer(x.paths[0]))]
     c.expect_eq("connections other than to the display and the buses", [], connects)
     c.expect_eq("servers started", [], [x for x in calls if x.name in ("bind", "listen")])
 
