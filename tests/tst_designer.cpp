@@ -301,6 +301,18 @@ void TestDesigner::cleanup()
     Application->FreeForms();
 }
 
+// Reads a form description and the settings it gives; false when it cannot be read or gives
+// next to nothing, which would let every comparison pass.
+static bool readDescription(const QString &file, QByteArray &description, QList<Setting> &settings)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    description = source.readAll();
+    settings = settingsOf(description);
+    return settings.size() > 10;
+}
+
 void TestDesigner::readsAsTheProgram_data()
 {
     QTest::addColumn<QString>("file");
@@ -312,11 +324,9 @@ void TestDesigner::readsAsTheProgram()
 {
     QFETCH(QString, file);
 
-    QFile source(file);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray description = source.readAll();
-    const QList<Setting> settings = settingsOf(description);
-    QVERIFY(settings.size() > 10);
+    QByteArray description;
+    QList<Setting> settings;
+    QVERIFY(readDescription(file, description, settings));
 
     const QStringList faults = readAsTheProgram(description, settings);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -330,11 +340,9 @@ void TestDesigner::keptBySavingInDesigner()
 {
     QFETCH(QString, file);
 
-    QFile source(file);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray description = source.readAll();
-    const QList<Setting> settings = settingsOf(description);
-    QVERIFY(settings.size() > 10);
+    QByteArray description;
+    QList<Setting> settings;
+    QVERIFY(readDescription(file, description, settings));
 
     // Designer makes the layer's classes with the plugin, so it sees their properties.
     const QString plugins = QDir(QStringLiteral(ZEMLO_DESIGNER_PLUGINS)).canonicalPath();
@@ -379,9 +387,9 @@ void TestDesigner::pluginDeclaresSettings_data()
 void TestDesigner::pluginDeclaresSettings()
 {
     QFETCH(QString, file);
-    QFile source(file);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray description = source.readAll();
+    QByteArray description;
+    QList<Setting> settings;
+    QVERIFY(readDescription(file, description, settings));
 
     QFormBuilder builder;
     builder.setPluginPath({QStringLiteral(ZEMLO_DESIGNER_PLUGINS)});

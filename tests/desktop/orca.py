@@ -101,22 +101,19 @@ def check(c):
 
         row("Unsolicited", "Unsolicited message 1", "Ones", "Up", "Random")
 
-        said.mark()
-        for key in ("shift+Tab", "shift+Tab"):
-            x.key(key)
-        said.heard("back on the Unsolicited tab", "Unsolicited page tab", "3 of 3")
-        said.mark()
-        x.key("Left")
-        said.heard("the Hello tab says its place", "Hello page tab", "2 of 3")
-        row("Hello", "Hello message", "Random", "Up", "Every")
+        def previous_page(page, place, to, to_place):
+            """From the page's row back to its tab, then Left to the page before it."""
+            said.mark()
+            for key in ("shift+Tab", "shift+Tab"):
+                x.key(key)
+            said.heard("back on the %s tab" % page, page + " page tab", place)
+            said.mark()
+            x.key("Left")
+            said.heard("the %s tab says its place" % to, to + " page tab", to_place)
 
-        said.mark()
-        for key in ("shift+Tab", "shift+Tab"):
-            x.key(key)
-        said.heard("back on the Hello tab", "Hello page tab", "2 of 3")
-        said.mark()
-        x.key("Left")
-        said.heard("the Connection tab says its place", "Connection page tab", "1 of 3")
+        previous_page("Unsolicited", "3 of 3", "Hello", "2 of 3")
+        row("Hello", "Hello message", "Random", "Up", "Every")
+        previous_page("Hello", "2 of 3", "Connection", "1 of 3")
         row("Connection", "Connection message", "Random", "Up", "Every")
         said.mark()
         x.key("Tab")
