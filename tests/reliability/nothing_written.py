@@ -3,9 +3,10 @@ where settings live (the home folder, the XDG folders, /etc), starts no other pr
 network connection and talks only to the X server and the session's buses; and its own code
 reads no environment variable.
 
-With the argument --in FOLDER, the program is first copied to FOLDER/zemlo inside a fresh
-temporary folder (FOLDER may hold spaces), as in a clone named after it: the toolkit's look-ups
-next to the executable then carry the program's name in their paths."""
+With the argument --in FOLDER, the program is first copied to FOLDER/zemlo inside the home
+folder it is given (FOLDER may hold spaces), as in a clone named after it at ~/zemlo: the
+toolkit's look-ups next to the executable and along the way to it then carry the program's name
+in paths inside the home folder."""
 
 import os
 import pwd
@@ -46,8 +47,9 @@ def bus_path(address):
 def check(c):
     work = tempfile.mkdtemp(prefix="nothing-written.")
     try:
+        os.mkdir(os.path.join(work, "home"), 0o700)
         if c.args[:1] == ["--in"]:
-            folder = os.path.join(work, c.args[1])
+            folder = os.path.join(work, "home", c.args[1])
             os.makedirs(folder)
             source, c.program = c.program, os.path.join(folder, "zemlo")
             shutil.copy2(source, c.program)
@@ -59,8 +61,12 @@ def check(c):
 def run(c, work):
     home = os.path.join(work, "home")
     cwd = os.path.join(work, "cwd")
-    os.mkdir(home, 0o700)
     os.mkdir(cwd)
+
+    def listing(folder):
+        return {os.path.join(d, f) for d, ds, fs in os.walk(folder) for f in ds + fs}
+
+    there = {home: listing(home), cwd: set()}
     env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
            "XDG_DATA_HOME": os.path.join(home, ".local/share"), "XDG_CACHE_HOME": os.path.join(home, ".cache"),
            "XDG_STATE_HOME": os.path.join(home, ".local/state")}
@@ -79,15 +85,17 @@ def run(c, work):
               and x.paths != ["/dev/null"]]
     c.expect_eq("calls that write to the file system", [], writes)
     for folder in (home, cwd):
-        left = [os.path.join(d, f) for d, ds, fs in os.walk(folder) for f in ds + fs]
+        left = sorted(listing(folder) - there[folder])
         c.expect_eq("what was left in %s" % ("the home folder" if folder == home else "the starting folder"),
                     [], left)
 
     # Settings of its own where settings live. Looking next to the executable (qt.conf, plugins)
-    # is the toolkit's, wherever the program was built.
+    # and along the way to it (resolving its own path) is the toolkit's, wherever the program was
+    # built: a clone at ~/zemlo is the usual place.
     places = settings_places(env)
     own = os.path.dirname(program)
-    settings = sorted({p for x in calls for p in x.paths if p.startswith("/") and not inside(p, own)
+    settings = sorted({p for x in calls for p in x.paths
+                       if p.startswith("/") and not inside(p, own) and not inside(own, p)
                        for place in places if inside(p, place) and OWN_NAME.search(p[len(place):])})
     c.expect_eq("paths of its own where settings live", [], settings)
 
