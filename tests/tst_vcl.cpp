@@ -370,7 +370,8 @@ void TestToolkit::textFieldsDrawAsFusion_data()
 void TestToolkit::textFieldsDrawAsFusion()
 {
     // The layer draws a text field's panel from a copy; it is the same pixels as Fusion's own,
-    // the second time as the first, for a field, a selector and a number field alike.
+    // the second time as the first, for a field, a selector and a number field alike, at the
+    // screen density the run is given.
     QFETCH(QString, state);
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QWidget window;
