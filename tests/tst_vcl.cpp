@@ -117,6 +117,8 @@ private slots:
     void modalWindowIsAModalDialog();
     void pageTabsTellTheirPlace();
     void pagesHangUnderTheirPageControl();
+    void textsReadWhole_data();
+    void textsReadWhole();
 };
 
 void TestToolkit::spinEditTyping_data()
@@ -900,6 +902,77 @@ void TestToolkit::pagesHangUnderTheirPageControl()
     QVERIFY(!roles.contains(QAccessible::LayeredPane));
     QCOMPARE(accessible(f.second)->parent(), pages);
     QVERIFY(!pages->state().focused);
+}
+
+void TestToolkit::textsReadWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+
+    const QString longText = QStringLiteral("Good night, ").repeated(8) + QStringLiteral("73");
+    QTest::newRow("text field") << "edit"
+                                << "Good night, 73";
+    QTest::newRow("text field scrolled to its end") << "edit" << longText;
+    QTest::newRow("selector's text") << "selector"
+                                     << "Weekly";
+}
+
+// A screen reader reads a text run by run, each starting where the last one ended; the runs
+// must reach the last character wherever the caret is, and each character's place must lead
+// back to it.
+void TestToolkit::textsReadWhole()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+
+    QWidget window;
+    window.resize(300, 100);
+    QLineEdit *field = nullptr;
+    if (control == QLatin1String("edit")) {
+        auto *edit = new TEdit(&window);
+        edit->setText(text);
+        field = edit;
+    } else {
+        auto *combo = new TComboBox(&window);
+        combo->addItems({"Inactive", "Every"});
+        combo->setText(text);
+        field = combo->lineEdit();
+    }
+    field->parentWidget()->setGeometry(10, 10, 120, 22);
+    window.show();
+    QVERIFY(activate(&window));
+    field->setFocus();
+    field->end(false);
+    // A field scrolls its text as it paints.
+    field->repaint();
+
+    QAccessibleInterface *iface = accessible(field);
+    QAccessibleTextInterface *reading = iface->textInterface();
+    QVERIFY(reading);
+    QCOMPARE(reading->text(0, reading->characterCount()), text);
+    QCOMPARE(reading->cursorPosition(), int(text.size()));
+    QStringList runs;
+    for (int at = 0, runsRead = 0; at < reading->characterCount() && runsRead <= text.size(); ++runsRead) {
+        int start = -1, end = -1;
+        reading->attributes(at, &start, &end);
+        QVERIFY2(start <= at && end > at,
+                 qPrintable(QStringLiteral("the run at %1 is %2..%3").arg(at).arg(start).arg(end)));
+        runs << reading->text(at, end);
+        at = end;
+    }
+    QCOMPARE(runs.join(QString()), text);
+
+    // The last character, next to the caret, is on screen inside the field.
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+    const int last = int(text.size()) - 1;
+    QVERIFY(fieldOnScreen.contains(reading->characterRect(last).center()));
+    for (int i = int(text.size()) - 6; i <= last; ++i) {
+        const QRect place = reading->characterRect(i);
+        QVERIFY(place.isValid());
+        QCOMPARE(reading->offsetAtPoint(place.topLeft() + QPoint(place.width() / 4, place.height() / 2)), i);
+        if (i > 0)
+            QVERIFY(place.left() >= reading->characterRect(i - 1).right());
+    }
 }
 
 QTEST_MAIN(TestToolkit)

@@ -7,7 +7,9 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -139,6 +141,134 @@ private:
         const auto *list = box()->findChild<QAbstractItemView *>();
         return list && list->isVisible();
     }
+};
+
+// The text of a single-line field as a screen reader reads it. Qt answers every question about
+// the text's attributes with an empty run, and Orca joins such runs into one that stops a
+// character short, so a field was heard without its last character; here the whole text is one
+// run. Where each character lies is measured from the caret, which shows how far the text is
+// scrolled.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit LineEditAccessible(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = edit()->isReadOnly();
+        s.editable = !edit()->isReadOnly();
+        s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shownText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (!edit()->isReadOnly())
+            edit()->setText(text);
+    }
+
+    // Text
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *start = edit()->selectionStart();
+            *end = edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return shownText().mid(start, end - start); }
+    int characterCount() const override { return int(edit()->text().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString all = shownText();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        const QFontMetrics metrics(edit()->font());
+        const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretAt = edit()->cursorPosition();
+        const int x = caret.center().x() + metrics.horizontalAdvance(all.left(offset))
+            - metrics.horizontalAdvance(all.left(caretAt));
+        const QRect character(x, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
+        return {edit()->mapToGlobal(character.topLeft()), character.size()};
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = edit()->mapFromGlobal(point);
+        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
+    }
+
+    void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+
+    // Editable text
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (!edit()->isReadOnly())
+            edit()->setText(edit()->text().replace(start, end - start, text));
+    }
+
+private:
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+    // A hidden text is not read out, as a password field's is not.
+    QString shownText() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
 };
 
 QTabWidget *pageControlOf(const QWidget *page)
@@ -419,6 +549,9 @@ QAccessibleInterface *toolkitAccessible(const QString &className, QObject *objec
         return nullptr;
     if (className == QLatin1String("TForm"))
         return new FormAccessible(widget);
+    if (className == QLatin1String("TEdit")
+        || (className == QLatin1String("QLineEdit") && qobject_cast<TComboBox *>(widget->parentWidget())))
+        return new LineEditAccessible(static_cast<QLineEdit *>(widget));
     if (className == QLatin1String("TComboBox"))
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
     if (className == QLatin1String("TPageControl"))

@@ -119,6 +119,7 @@ void makeClassicField(QLineEdit *field)
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    installAccessibility();
     makeClassicField(this);
 }
 

@@ -1,6 +1,7 @@
 """What Orca itself says in the Messages window, one row of each page: the window is announced
-as a dialog, a tab with its place ("2 of 3"), a row's parts by name and role with nothing said
-twice and no layered pane, and a mode changed with Up or Down is spoken.
+as a dialog, a tab with its place ("2 of 3"), a field's whole text when the focus lands at its
+end, a row's parts by name and role with nothing said twice and no layered pane, and a mode
+changed with Up or Down is spoken.
 
 Orca speaks through a speech server that writes each utterance to a transcript instead of a
 synthesiser (speech/transcript_speech.py), with "speak child position" turned on."""
@@ -86,6 +87,26 @@ def check(c):
         lines = said.heard("the Messages window is announced as a dialog, on its Unsolicited tab",
                            "Zemlo by Kestrin - Messages dialog", "Unsolicited page tab", "3 of 3")
         c.expect("Zemlo by Kestrin - Messages frame" not in lines, "the Messages window is called a frame")
+
+        # A field that takes the focus with the caret at the end of its text is heard whole: after
+        # Ctrl+Tab and Ctrl+Shift+Tab, and after a tab's Alt letter.
+        said.mark()
+        x.key("Tab")
+        said.heard("the first Unsolicited row's text", "Unsolicited message 1 text")
+        x.key("End")
+        x.type(" 73")
+        typed = app.TEXT_D + " 73"
+        for keys, page, name, text in ((["ctrl+Tab"], "Connection", "Connection message", app.TEXT_A),
+                                       (["ctrl+shift+Tab"], "Unsolicited", "Unsolicited message 1", typed),
+                                       (["alt+h"], "Hello", "Hello message", app.TEXT_A),
+                                       (["alt+u"], "Unsolicited", "Unsolicited message 1", typed)):
+            said.mark()
+            x.key(*keys)
+            said.heard("the %s page's text after %s, whole" % (page, "+".join(keys)), name + " text",
+                       text.rstrip("."))
+        said.mark()
+        x.key("shift+Tab")
+        said.heard("back on the Unsolicited tab", "Unsolicited page tab")
 
         def row(page, name, mode, change, changed):
             """Tab from the tab into the row's text, Tab to its mode, then a key that changes it."""
