@@ -1,13 +1,13 @@
 #include "ComCtrls.h"
 
-#include "Forms.h"
+#include "Reader.h"
 
 TTabSheet::TTabSheet(QWidget *parent)
     : QWidget(parent)
 {
     // A form description builds a page before adding it to its page control. Taking the
     // window's font now lays out the page's controls once, not once per font.
-    if (const TForm *form = TForm::underConstruction(); form && !parent)
+    if (const QWidget *form = windowUnderConstruction(); form && !parent)
         setFont(form->font());
 }
 

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "Application.h"
 #include "Classes.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QSize>
 
-#include <exception>
-#include <functional>
-#include <memory>
-#include <vector>
-
-class QApplication;
+class FormWindow;
 class QEventLoop;
-class QMetaMethod;
-class QWindow;
 
 // The base of every window. The form description sets the window's settings through the
 // properties below, which Qt Designer shows and keeps; Loaded() applies them once every component
@@ -88,32 +81,18 @@ public:
     // Called by the application object once the form description has built the components.
     void Loaded();
     // The form whose description is being built, if any.
-    static TForm *underConstruction() { return s_underConstruction; }
+    static TForm *underConstruction();
 
     void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void applyWindowSettings();
-    void watchWindow();
-    void keepNormalState();
-    void dropLargeState();
-    void fitFrame();
-    void holdSize();
-    bool isFixedSize() const;
-    QSize designedClientSize() const;
     void applyFont();
-    void bindHandlers();
-    void buildFocusChain();
-    void claimAccelerators(const QList<QWidget *> &chain);
-    void centreOnScreen();
-    void invokeHandler(const QMetaMethod &handler, TObject *sender);
-    bool isBlockedByModal() const;
 
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons = {biSystemMenu, biMinimize, biMaximize};
@@ -123,69 +102,8 @@ private:
     int m_fontHeight = 0;
     QSize m_clientSize{-1, -1};
     QSize m_outerSize{-1, -1};
-    QMargins m_frame;
-    bool m_centrePending = false;
-    bool m_stateDropped = false;
-    bool m_dropAfterPaint = false;
-    QPointer<QWindow> m_watched;
-    QPointer<QWidget> m_owner;
-    int m_frameLooks = 0;
+    FormWindow *m_window = nullptr;
     QEventLoop *m_modalLoop = nullptr;
-    static inline TForm *s_underConstruction = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TForm::TBorderIcons)
-
-// The application object: it starts the toolkit, creates the forms, runs the event loop and
-// shows the message of any exception that escapes an event handler.
-class TApplication
-{
-public:
-    TApplication();
-    ~TApplication();
-    TApplication(const TApplication &) = delete;
-    TApplication &operator=(const TApplication &) = delete;
-
-    void Initialize();
-    TProperty<QString> Title;
-
-    // Creates a form from its description and stores it in `reference`. The first form
-    // created is the main form: closing it ends the run.
-    template <typename Form>
-    void CreateForm(Form *&reference)
-    {
-        auto *form = new Form;
-        reference = form;
-        adopt(form, [&reference] { reference = nullptr; });
-        form->setupUi(form);
-        form->Loaded();
-    }
-
-    // Shows the main form and runs the event loop until the main form is closed; the forms
-    // are freed afterwards.
-    void Run();
-    // Ends the event loop that Run() started, whatever windows are still shown.
-    void Terminate();
-    void HandleException(const std::exception &exception);
-    void HandleException();
-    TForm *MainForm() const { return m_mainForm; }
-    // Frees every form created so far, the main form last.
-    void FreeForms();
-
-private:
-    void adopt(TForm *form, std::function<void()> forget);
-    void showException(const QString &message);
-
-    std::unique_ptr<QApplication> m_app;
-    QString m_title;
-    QPointer<TForm> m_mainForm;
-    bool m_running = false;
-    struct Owned
-    {
-        QPointer<TForm> form;
-        std::function<void()> forget;
-    };
-    std::vector<Owned> m_forms;
-};
-
-extern TApplication *Application;

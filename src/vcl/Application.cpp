@@ -1,0 +1,243 @@
+#include "Application.h"
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Style.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <cerrno>
+#endif
+
+namespace {
+
+// Holds back the toolkit's messages while it starts. When no platform plugin can start, most
+// often because there is no display to connect to, Qt ends the process through a fatal message
+// and several lines of advice; the program says instead in one line what is missing and which
+// platforms were tried, and ends with exit code 1. Once the toolkit runs, the held messages
+// are passed on as they came.
+class StartupMessages
+{
+public:
+    explicit StartupMessages(const char *program)
+        : m_program(program)
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&StartupMessages::handle);
+    }
+
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+        for (const Held &held : m_held) {
+            const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
+                                             held.category.constData());
+            qt_message_output(held.type, context, held.text);
+        }
+    }
+
+    StartupMessages(const StartupMessages &) = delete;
+    StartupMessages &operator=(const StartupMessages &) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray category;
+        QByteArray file;
+        QByteArray function;
+        int line;
+        QString text;
+    };
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        StartupMessages *self = s_active;
+        if (!self) {
+            qt_message_output(type, context, text);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == QtFatalMsg)
+            self->fail();
+        self->m_held.push_back({type, context.category, context.file, context.function, context.line, text});
+    }
+
+    // The platform plugin loader reports each platform it could not start, after the
+    // messages that say why.
+    [[noreturn]] void fail() const
+    {
+        static const QRegularExpression platform(QStringLiteral("Qt platform plugin \"([^\"]+)\""));
+        QStringList tried;
+        QStringList reasons;
+        for (const Held &held : m_held) {
+            const QRegularExpressionMatch named = platform.match(held.text);
+            if (held.category != "qt.qpa.plugin" || !named.hasMatch()) {
+                reasons << held.text.simplified();
+                continue;
+            }
+            QString entry = QLatin1Char('"') + named.captured(1) + QLatin1Char('"');
+            if (!reasons.isEmpty())
+                entry += QStringLiteral(": ") + reasons.join(QStringLiteral(", "));
+            tried << entry;
+            reasons.clear();
+        }
+        QString line = QString::fromLocal8Bit(m_program) + QStringLiteral(": no display to connect to");
+        if (tried.isEmpty())
+            line += QStringLiteral(" (no Qt platform plugin could start)");
+        else
+            line += QStringLiteral(" (tried the Qt platform%1 %2)")
+                        .arg(tried.size() > 1 ? QStringLiteral("s") : QString(), tried.join(QStringLiteral("; ")));
+        std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+        std::fflush(stderr);
+        // Past a fatal message Qt aborts, and the half-built toolkit cannot be unwound.
+        std::_Exit(1);
+    }
+
+    static inline StartupMessages *s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QByteArray m_program;
+    std::vector<Held> m_held;
+    std::mutex m_mutex;
+};
+
+} // namespace
+
+TApplication::TApplication()
+    : Title([this] { return m_title; },
+            [this](const QString &title) {
+                m_title = title;
+                if (QCoreApplication::instance())
+                    QCoreApplication::setApplicationName(title);
+            })
+{
+}
+
+TApplication::~TApplication()
+{
+    if (QCoreApplication::instance())
+        FreeForms();
+    // Run() ends the toolkit. Without it, this runs among the exit handlers, after the toolkit's
+    // own globals are gone, where ending the toolkit would crash: the process is ending anyway.
+    (void)m_app.release();
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance()) {
+        // The program takes no command line: the toolkit sees the program's name only.
+#if defined(__GLIBC__)
+        static char *argv[] = {program_invocation_name, nullptr};
+#else
+        static char name[] = "application";
+        static char *argv[] = {name, nullptr};
+#endif
+        static int argc = 1;
+        StartupMessages messages(QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit());
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    // One style on every desktop. A desktop's own style may hide accelerator letters until Alt is
+    // held, and its wider frames and margins clip captions and text in controls whose sizes the
+    // form descriptions give in pixels.
+    QApplication::setStyle(newClassicStyle());
+    installInputRules();
+
+    // The classic window font. Wine's copy has its metrics, but it holds bitmaps drawn for
+    // 96 dpi that turn blocky and widely spaced when scaled; Liberation Sans is close enough
+    // where it is missing or the screen is scaled.
+    const QString classicFont = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    if (qApp->devicePixelRatio() == 1.0 && QFile::exists(classicFont))
+        QFontDatabase::addApplicationFont(classicFont);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+
+    // The program's icon lives in its resources under MAINICON, one PNG per size.
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        const QString path = QStringLiteral(":/MAINICON/%1.png").arg(size);
+        if (QFile::exists(path))
+            icon.addPixmap(QPixmap(path, "PNG"));
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+
+    if (!m_title.isEmpty())
+        QCoreApplication::setApplicationName(m_title);
+}
+
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm;
+}
+
+void TApplication::adopt(TForm *form, std::function<void()> forget)
+{
+    m_forms.push_back({form, std::move(forget)});
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm) {
+        m_mainForm->show();
+        m_running = true;
+        QApplication::exec();
+        m_running = false;
+    }
+    FreeForms();
+    m_app.reset();
+}
+
+void TApplication::Terminate()
+{
+    // Only the loop of a run: ending the toolkit's loops at any other time would also end the
+    // next loop that starts, such as a modal showing's.
+    if (m_running)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::FreeForms()
+{
+    while (!m_forms.empty()) {
+        Owned owned = std::move(m_forms.back());
+        m_forms.pop_back();
+        delete owned.form.data();
+        owned.forget();
+    }
+}
+
+void TApplication::HandleException(const std::exception &exception)
+{
+    showException(QString::fromUtf8(exception.what()));
+}
+
+void TApplication::HandleException()
+{
+    showException(QStringLiteral("Unknown exception."));
+}
+
+void TApplication::showException(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ExceptionMessage"));
+    box.exec();
+}
+
+namespace {
+TApplication theApplication;
+}
+
+TApplication *Application = &theApplication;

@@ -1,0 +1,101 @@
+#pragma once
+
+// The layer's one place for the window system: how a form's window gets along with a window
+// manager or compositor. Private to the layer; TForm asks it and keeps the classic form's face.
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+class QWindow;
+
+// The window system the program runs on, decided once the toolkit has started.
+enum class WindowSystem { X11, Wayland, Offscreen, Other };
+WindowSystem windowSystem();
+
+// A window manager's frame is never wider than this on any side; a larger margin measured from
+// the window tree means the window has not been framed yet.
+constexpr int MaxPlausibleFrameMargin = 100;
+// A window manager may frame a window after the last event the window gets; the frame is looked
+// for again this often, this many times.
+constexpr int FrameLookInterval = 20; // milliseconds
+constexpr int FrameLooks = 50;
+// The classic frame the form descriptions' outer sizes include: sizing borders, the thinner
+// border of a fixed window, and the caption.
+constexpr int ClassicSizingBorder = 4;
+constexpr int ClassicFixedBorder = 3;
+constexpr int ClassicCaption = 19;
+
+// The frame as measured, or none while it is not plausible yet: before the window manager has
+// framed a window, the frame measured from the window tree can come out negative or as large as
+// the screen.
+QMargins plausibleFrame(const QMargins &frame);
+// Where the frame's top-left corner goes to centre a window of the outer size on the work area.
+QPoint centredFramePosition(const QSize &outer, const QRect &area);
+// The client area inside the outer size with a classic frame.
+QSize classicClientSize(const QSize &outer, bool sizeable);
+
+// A form's window toward the window system: its role (dialog or main window, owner, modality),
+// the fixed size and the states it refuses, fitting the frame and centring on the work area.
+class FormWindow : public QObject
+{
+public:
+    explicit FormWindow(QWidget *form);
+
+    struct Role
+    {
+        bool dialog = false;
+        bool systemMenu = true;
+        bool minimize = true;
+        bool maximize = true;
+    };
+    // The window flags that give the window its role and title bar buttons.
+    static Qt::WindowFlags flags(const Role &role);
+
+    // A fixed window refuses maximised and full-screen states and resizes; its client area is
+    // given the size, and it grows only where the window system would otherwise end the program.
+    void setFixed(bool fixed) { m_fixed = fixed; }
+    void fixClientSize(QWidget *client, const QSize &size);
+    bool isFixedSize() const;
+    // The outer size to fit once the window's frame is known; invalid for none.
+    void fitOuterSize(const QSize &outer) { m_outerToFit = outer; }
+    void setCentred(bool centred) { m_centred = centred; }
+    // The window that owns this one while it is shown modally; none otherwise.
+    void showModallyFor(QWidget *owner);
+
+    // Called before a hidden window is shown: restores its state and places it.
+    void placeForShowing();
+    // Called each time the window is shown, hidden or not, once it has its native window.
+    void prepareShowing();
+    // The form's UpdateRequest: whether a refused state is to be dropped once it is painted.
+    bool dropsAfterPaint(const QEvent *event) const;
+    void painted();
+
+    void centre();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchWindow();
+    void keepNormalState();
+    void dropLargeState();
+    void fitFrame();
+    void holdSize();
+
+    QWidget *m_form;
+    bool m_fixed = false;
+    bool m_centred = false;
+    QSize m_outerToFit;
+    QMargins m_frame;
+    bool m_centrePending = false;
+    bool m_stateDropped = false;
+    bool m_dropAfterPaint = false;
+    QPointer<QWindow> m_watched;
+    QPointer<QWidget> m_owner;
+    int m_frameLooks = 0;
+};
