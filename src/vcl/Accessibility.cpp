@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -542,6 +543,78 @@ private:
     mutable std::vector<QAccessible::Id> m_tabIds;
 };
 
+// Where the notices go once they have passed the rules below: to the screen reader's bridge, or
+// to a handler that records them.
+QAccessible::UpdateHandler noticeOutput = nullptr;
+void noticeFilter(QAccessibleEvent *event);
+
+void passOn(QAccessibleEvent *event)
+{
+    if (noticeOutput) {
+        noticeOutput(event);
+        return;
+    }
+    // Without a handler of its own, Qt hands the notice to the platform's bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(noticeFilter);
+}
+
+// While the focus moves, Qt deselects the text of the field left and selects all of the field
+// entered, and says so before it says where the focus went: a screen reader then read the new
+// field's value twice and "text unselected" for the old one. The move's own notice tells what is
+// selected where the focus lands.
+class FocusMoves : public QObject
+{
+public:
+    static FocusMoves &instance()
+    {
+        static auto *moves = new FocusMoves(QCoreApplication::instance());
+        return *moves;
+    }
+
+    bool moving() const { return m_moving; }
+    void arrived() { m_moving = false; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched->isWidgetType()
+            && !m_moving) {
+            m_moving = true;
+            // Should no notice of the move follow, the next turn of the event loop ends it.
+            QTimer::singleShot(0, this, [this] { m_moving = false; });
+        }
+        return false;
+    }
+
+private:
+    explicit FocusMoves(QObject *parent)
+        : QObject(parent)
+    {
+        parent->installEventFilter(this);
+    }
+
+    bool m_moving = false;
+};
+
+void noticeFilter(QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::Focus:
+        FocusMoves::instance().arrived();
+        break;
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextCaretMoved:
+        if (FocusMoves::instance().moving())
+            return;
+        break;
+    default:
+        break;
+    }
+    passOn(event);
+}
+
 QAccessibleInterface *toolkitAccessible(const QString &className, QObject *object)
 {
     auto *widget = object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
@@ -572,7 +645,14 @@ void installAccessibility()
     static const bool installed = [] {
         Q_ASSERT(qApp);
         QAccessible::installFactory(toolkitAccessible);
+        FocusMoves::instance();
+        QAccessible::installUpdateHandler(noticeFilter);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setAccessibilityOutput(QAccessible::UpdateHandler handler)
+{
+    noticeOutput = handler;
 }

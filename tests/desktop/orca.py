@@ -1,6 +1,7 @@
 """What Orca itself says in the Messages window, one row of each page: the window is announced
 as a dialog, a tab with its place ("2 of 3"), a field's whole text when the focus lands at its
-end, a row's parts by name and role with nothing said twice and no layered pane, and a mode
+end, a row's parts by name and role with nothing said twice (a value once per Tab, and nothing
+unselected on the way) and no layered pane, and a mode
 changed with Up or Down is spoken.
 
 Orca speaks through a speech server that writes each utterance to a transcript instead of a
@@ -108,19 +109,25 @@ def check(c):
         x.key("shift+Tab")
         said.heard("back on the Unsolicited tab", "Unsolicited page tab")
 
-        def row(page, name, mode, change, changed):
-            """Tab from the tab into the row's text, Tab to its mode, then a key that changes it."""
+        def row(page, name, text, mode, change, changed):
+            """Tab from the tab into the row's text, Tab to its mode, then a key that changes it.
+            Each Tab says the value of the control it lands on once."""
             lines = []
-            for key, what, utterances in (("Tab", "text", [name + " text"]),
-                                          ("Tab", "mode", [name + " mode editable combo box", mode]),
-                                          (change, "mode after " + change, [changed])):
+            for key, what, utterances, value in (("Tab", "text", [name + " text"], lambda u: text[:30] in u),
+                                                 ("Tab", "mode", [name + " mode editable combo box", mode],
+                                                  lambda u: u == mode),
+                                                 (change, "mode after " + change, [changed], None)):
                 said.mark()
                 x.key(key)
-                lines += said.heard("the %s row's %s" % (page, what), *utterances)
-            for odd in ("layered pane", name + " text text", "page tab list"):
+                step = said.heard("the %s row's %s" % (page, what), *utterances)
+                if value:
+                    c.expect_eq("times the %s row's %s value is said after Tab, in %r" % (page, what, step), 1,
+                                len([u for u in step if value(u)]))
+                lines += step
+            for odd in ("layered pane", name + " text text", "page tab list", "Text unselected"):
                 c.expect(odd not in lines, "%r said on the %s row: %r" % (odd, page, lines))
 
-        row("Unsolicited", "Unsolicited message 1", "Ones", "Up", "Random")
+        row("Unsolicited", "Unsolicited message 1", typed, "Ones", "Up", "Random")
 
         def previous_page(page, place, to, to_place):
             """From the page's row back to its tab, then Left to the page before it."""
@@ -133,12 +140,13 @@ def check(c):
             said.heard("the %s tab says its place" % to, to + " page tab", to_place)
 
         previous_page("Unsolicited", "3 of 3", "Hello", "2 of 3")
-        row("Hello", "Hello message", "Random", "Up", "Every")
+        row("Hello", "Hello message", app.TEXT_A, "Random", "Up", "Every")
         previous_page("Hello", "2 of 3", "Connection", "1 of 3")
-        row("Connection", "Connection message", "Random", "Up", "Every")
+        row("Connection", "Connection message", app.TEXT_A, "Random", "Up", "Every")
         said.mark()
         x.key("Tab")
-        said.heard("the Connection row's number", "Connection message number 0 spin button")
+        lines = said.heard("the Connection row's number", "Connection message number 0 spin button")
+        c.expect("Text unselected" not in lines, "'Text unselected' said on leaving a mode: %r" % lines)
 
         said.mark()
         app.close(x, messages)

@@ -1,4 +1,5 @@
 #include "Helpers.h"
+#include "vcl/Accessibility.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -21,11 +22,13 @@ private slots:
     void modeChangesAreAnnounced_data();
     void modeChangesAreAnnounced();
     void focusedTabBarLandsOnTheTabInFront();
+    void focusMoveIsToldOnce_data();
+    void focusMoveIsToldOnce();
 };
 
 namespace {
 
-// What Qt would hand a screen reader, recorded instead of sent.
+// What the toolkit would hand a screen reader, recorded instead of sent.
 struct AccessibleEvent
 {
     QObject *object;
@@ -43,7 +46,7 @@ public:
     AccessibleEvents()
     {
         s_events = &m_events;
-        QAccessible::installUpdateHandler(record);
+        setAccessibilityOutput(record);
         QAccessible::setActive(true);
         if (!QAccessible::isActive())
             qFatal("accessibility cannot be turned on here: run this test on X with an accessibility bus");
@@ -51,7 +54,7 @@ public:
     ~AccessibleEvents()
     {
         QAccessible::setActive(false);
-        QAccessible::installUpdateHandler(nullptr);
+        setAccessibilityOutput(nullptr);
         s_events = nullptr;
     }
 
@@ -188,6 +191,74 @@ void TestAnnouncements::focusedTabBarLandsOnTheTabInFront()
     QVERIFY(list->child(1)->state().focused);
     QVERIFY(!list->child(0)->state().focused);
     QVERIFY(!list->child(2)->state().focused);
+}
+
+void TestAnnouncements::focusMoveIsToldOnce_data()
+{
+    // The controls in focus order: 0 a text field, 1 a selector, 2 a text field.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("Tab to a text field") << 1 << true << 2;
+    QTest::newRow("Shift+Tab to a text field") << 1 << false << 0;
+    QTest::newRow("Tab to a selector") << 0 << true << 1;
+}
+
+// A move of the focus is told by the notice of where it lands; the selections that Qt changes on
+// the way, the old field's text unselected and the new one's selected, are not told before it.
+// What the user selects afterwards is told as it happens.
+void TestAnnouncements::focusMoveIsToldOnce()
+{
+    QFETCH(int, from);
+    QFETCH(bool, forward);
+    QFETCH(int, to);
+
+    TForm form;
+    auto *client = new QWidget;
+    auto *combo = new TComboBox(client);
+    combo->addItems({"Inactive", "Every"});
+    combo->setText(QStringLiteral("Every"));
+    const QList<QWidget *> controls{new TEdit(client), combo, new TEdit(client)};
+    static_cast<TEdit *>(controls[0])->setText(QStringLiteral("Good night, 73"));
+    static_cast<TEdit *>(controls[2])->setText(QStringLiteral("Hello, CQ from the north"));
+    for (int i = 0; i < controls.size(); ++i)
+        controls[i]->setGeometry(0, 30 * i, 100, 22);
+    QWidget::setTabOrder(controls[0], controls[1]);
+    QWidget::setTabOrder(controls[1], controls[2]);
+    form.setCentralWidget(client);
+    form.show();
+    QVERIFY(activate(&form));
+    const auto fieldOf = [combo](QWidget *control) {
+        return control == combo ? combo->lineEdit() : static_cast<QLineEdit *>(control);
+    };
+    controls[from]->setFocus();
+    QTRY_VERIFY(controls[from]->hasFocus());
+    // The field left holds a selection that the move takes away.
+    fieldOf(controls[from])->selectAll();
+
+    AccessibleEvents events;
+    QTest::keyClick(&form, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+    QTRY_VERIFY(controls[to]->hasFocus());
+    QVERIFY(fieldOf(controls[to])->hasSelectedText());
+    QVERIFY(!fieldOf(controls[from])->hasSelectedText());
+
+    QStringList told;
+    for (const AccessibleEvent &e : events.all()) {
+        if (e.type == QAccessible::Focus || e.type == QAccessible::TextSelectionChanged
+            || e.type == QAccessible::TextCaretMoved)
+            told << QStringLiteral("%1 of control %2")
+                        .arg(int(e.type))
+                        .arg(controls.indexOf(qobject_cast<QWidget *>(e.object)));
+    }
+    QCOMPARE(told, QStringList{QStringLiteral("%1 of control %2").arg(int(QAccessible::Focus)).arg(to)});
+
+    events.clear();
+    QTest::keyClick(controls[to], Qt::Key_Home, Qt::ShiftModifier);
+    bool selectionTold = false;
+    for (const AccessibleEvent &e : events.all())
+        selectionTold = selectionTold || e.type == QAccessible::TextSelectionChanged;
+    QVERIFY(selectionTold);
 }
 
 QTEST_MAIN(TestAnnouncements)
