@@ -1,6 +1,9 @@
 #include "Program.h"
 #include "Unit2.h"
 
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -19,7 +22,10 @@ private slots:
     void init();
     void cleanup();
 
+    void startsWithoutImagePlugins();
     void windowSettings();
+    void icon_data();
+    void icon();
     void controls_data();
     void controls();
     void menuEntries();
@@ -50,6 +56,24 @@ void TestMainWindow::cleanup()
     Application->FreeForms();
     QVERIFY(!Form1);
     QVERIFY(!Form2);
+}
+
+void TestMainWindow::startsWithoutImagePlugins()
+{
+    // The start shows the window, its icon included, without loading an image-format plugin.
+    // This runs first: a decoded PNG, as the icon test reads, loads them into the process.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("the process's mappings cannot be read here");
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const QList<QByteArray> mapped = maps.readAll().split('\n');
+    QVERIFY(mapped.size() > 1);
+    QByteArrayList plugins;
+    for (const QByteArray &line : mapped) {
+        if (line.contains("/imageformats/"))
+            plugins << line;
+    }
+    QVERIFY2(plugins.isEmpty(), plugins.join('\n').constData());
 }
 
 void TestMainWindow::windowSettings()
@@ -83,6 +107,27 @@ void TestMainWindow::windowSettings()
     const QRect frame = Form1->frameGeometry();
     QVERIFY2(qAbs(frame.center().x() - screen.center().x()) <= 1, qPrintable(QString::number(frame.x())));
     QVERIFY2(qAbs(frame.center().y() - screen.center().y()) <= 1, qPrintable(QString::number(frame.y())));
+}
+
+void TestMainWindow::icon_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48})
+        QTest::addRow("%d", size) << size;
+}
+
+void TestMainWindow::icon()
+{
+    // The window icon is the drawing's own pixels at every size it is drawn for.
+    QFETCH(int, size);
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage drawn(QStringLiteral(ZEMLO_ICONS_DIR "/%1.png").arg(size));
+    QCOMPARE(drawn.size(), QSize(size, size));
+    const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestMainWindow::controls_data()

@@ -103,6 +103,8 @@ private slots:
     void comboBoxAccessibleList();
     void textFieldsDrawAsFusion_data();
     void textFieldsDrawAsFusion();
+    void standardIconsAsFusion_data();
+    void standardIconsAsFusion();
     void memoTabMovesFocus();
     void pasteIntoSingleLine_data();
     void pasteIntoSingleLine();
@@ -425,6 +427,40 @@ void TestToolkit::textFieldsDrawAsFusion()
                 QCOMPARE(mine, theirs[i]->grab().toImage());
             } else {
                 QCOMPARE(ours[i]->grab().toImage(), theirs[i]->grab().toImage());
+            }
+        }
+    }
+}
+
+void TestToolkit::standardIconsAsFusion_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("menu bar extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QTest::newRow("critical message") << int(QStyle::SP_MessageBoxCritical);
+    QTest::newRow("close button") << int(QStyle::SP_DialogCloseButton);
+    QTest::newRow("arrow") << int(QStyle::SP_ArrowDown);
+}
+
+void TestToolkit::standardIconsAsFusion()
+{
+    // The layer makes a standard icon when it is first used; it is Fusion's own at every size and
+    // density, in every mode.
+    QFETCH(int, which);
+    const auto pixmap = QStyle::StandardPixmap(which);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QIcon theirs = fusion->standardIcon(pixmap);
+    const QIcon ours = QApplication::style()->standardIcon(pixmap);
+    QVERIFY(!theirs.isNull());
+    QVERIFY(!ours.isNull());
+    QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+    for (int size : {12, 16, 32, 48}) {
+        QCOMPARE(ours.actualSize(QSize(size, size)), theirs.actualSize(QSize(size, size)));
+        for (qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+                const QPixmap mine = ours.pixmap(QSize(size, size), scale, mode);
+                const QPixmap fusions = theirs.pixmap(QSize(size, size), scale, mode);
+                QCOMPARE(mine.devicePixelRatio(), fusions.devicePixelRatio());
+                QCOMPARE(mine.toImage(), fusions.toImage());
             }
         }
     }

@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QResource>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -163,12 +166,17 @@ void TApplication::Initialize()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 
-    // The program's icon lives in its resources under MAINICON, one PNG per size.
+    // The program's icon lives in its resources under MAINICON, one square image per size, held
+    // as its pixels (ARGB of 32 bits): decoding a PNG would load every image-format plugin at
+    // start.
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        const QString path = QStringLiteral(":/MAINICON/%1.png").arg(size);
-        if (QFile::exists(path))
-            icon.addPixmap(QPixmap(path, "PNG"));
+        const QByteArray pixels = QResource(QStringLiteral(":/MAINICON/%1.argb").arg(size)).uncompressedData();
+        QImage image(size, size, QImage::Format_ARGB32);
+        if (pixels.size() != image.sizeInBytes())
+            continue;
+        std::memcpy(image.bits(), pixels.constData(), pixels.size());
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);

@@ -1,13 +1,77 @@
 #include "Style.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 namespace {
+
+// A style's standard icon, made when it is first drawn or measured. Fusion decodes its icons from
+// PNG files as it makes them, and the first decoding loads every image-format plugin; the menu
+// bar alone asks for one at its construction, for a button it shows only when its entries do
+// not fit.
+class DeferredIcon : public QIconEngine
+{
+public:
+    DeferredIcon(const QProxyStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
+        : m_style(style)
+        , m_which(which)
+        , m_widget(widget)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    // Given the size in device pixels, where the icon's own pixmap() takes it in logical ones.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        if (scale <= 1.0)
+            return icon().pixmap(size, mode, state);
+        return icon().pixmap(QSize(qRound(size.width() / scale), qRound(size.height() / scale)), scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("zemlo-deferred"); }
+    QIconEngine *clone() const override { return new DeferredIcon(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made) {
+            // A style replaced since leaves the icon to the one in use.
+            m_icon = m_style ? m_style->QProxyStyle::standardIcon(m_which, nullptr, m_widget.data())
+                             : QApplication::style()->standardIcon(m_which, nullptr, m_widget.data());
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<const QProxyStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<const QWidget> m_widget;
+    QIcon m_icon;
+    bool m_made = false;
+};
 
 // Fusion, except that the panel of a text field is drawn once for each size, state and palette
 // and then copied. Fusion strokes it antialiased at every paint, which was most of the cost of
@@ -19,6 +83,13 @@ public:
     ClassicStyle()
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
     {
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new DeferredIcon(this, which, widget));
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
