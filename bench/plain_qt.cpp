@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -100,32 +101,38 @@ void addRow(QWidget *page, int y, const QString &text, const QString &mode, int 
     spin->setGeometry(704, y, 49, 22);
 }
 
-QDialog *makeMessagesWindow(QWidget *parent)
+// Each page's rows, repeated `times` times below themselves for the benchmark of how the cost
+// grows with the rows (the program's generated form does the same); the window grows with them.
+QDialog *makeMessagesWindow(QWidget *parent, int times)
 {
     auto *dialog = new QDialog(parent);
     dialog->setWindowTitle("Zemlo by Kestrin - Messages");
-    dialog->resize(789, 619);
+    const int grow = (times - 1) * 512;
+    dialog->resize(789, 619 + grow);
     auto *pages = new QTabWidget(dialog);
-    pages->setGeometry(8, 8, 769, 545);
+    pages->setGeometry(8, 8, 769, 545 + grow);
     auto *connection = new QWidget;
-    addRow(connection, 72, A, "Random", 0, true);
     auto *hello = new QWidget;
-    addRow(hello, 72, A, "Random", 0, true);
     auto *unsolicited = new QWidget;
-    addRow(unsolicited, 8, D, "Ones", 0, true, true);
-    addRow(unsolicited, 40, C, "Random", 0, true);
-    addRow(unsolicited, 72, A, "Every", 15, true);
-    addRow(unsolicited, 104, E, "Random", 0, true);
-    for (int y = 136; y <= 488; y += 32)
-        addRow(unsolicited, y, QString(), QString(), 0, false);
+    for (int copy = 0; copy < times; ++copy) {
+        addRow(connection, 72 + 32 * copy, A, "Random", 0, true);
+        addRow(hello, 72 + 32 * copy, A, "Random", 0, true);
+        const int top = 512 * copy;
+        addRow(unsolicited, top + 8, D, "Ones", 0, true, true);
+        addRow(unsolicited, top + 40, C, "Random", 0, true);
+        addRow(unsolicited, top + 72, A, "Every", 15, true);
+        addRow(unsolicited, top + 104, E, "Random", 0, true);
+        for (int y = 136; y <= 488; y += 32)
+            addRow(unsolicited, top + y, QString(), QString(), 0, false);
+    }
     pages->addTab(connection, "&Connection");
     pages->addTab(hello, "&Hello");
     pages->addTab(unsolicited, "&Unsolicited");
     pages->setCurrentIndex(2);
     auto *ok = new QPushButton("&OK", dialog);
-    ok->setGeometry(624, 560, 75, 25);
+    ok->setGeometry(624, 560 + grow, 75, 25);
     auto *cancel = new QPushButton("&Cancel", dialog);
-    cancel->setGeometry(704, 560, 75, 25);
+    cancel->setGeometry(704, 560 + grow, 75, 25);
     return dialog;
 }
 
@@ -133,6 +140,12 @@ QDialog *makeMessagesWindow(QWidget *parent)
 
 int main(int argc, char **argv)
 {
+    // --rows N: N times the message rows (1 unless given).
+    int times = 1;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--rows") == 0)
+            times = qMax(1, atoi(argv[i + 1]));
+    }
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle("Zemlo by Kestrin");
@@ -156,7 +169,7 @@ int main(int argc, char **argv)
     bar->addAction("&File");
     QObject::connect(bar->addAction("&Messages"), &QAction::triggered, &window, [&] {
         if (!messages)
-            messages = makeMessagesWindow(&window);
+            messages = makeMessagesWindow(&window, times);
         centre(messages);
         messages->exec();
     });

@@ -5,7 +5,17 @@ on a private X server, and writes bench/RESULTS.md.
   bench/run.py [-n ROUNDS] [--callgrind-rounds N] [--build DIR] [--no-build] [--report-only]
 
 Builds both in DIR (default build-bench, Release), then runs them in alternated rounds, plain Qt
-first, each started afresh on the same private Xvfb without a window manager:
+first, each started afresh on the same private Xvfb without a window manager. The same rounds
+run three times over, each on a session of its own:
+
+  plain      no session bus: no screen reader, no desktop services
+  bridge     the session and accessibility buses up, the programs' accessibility bridge on and a
+             listener (bench/a11y_listener.py) registered for the events a screen reader hears
+  rows       both programs with ten times the message rows (plain_qt --rows 10 and the program
+             built from bench/rows_form.py), on a screen tall enough for the window: the cost of
+             a row is the difference to the plain figures divided by the rows added
+
+Each round goes through these phases:
 
   start      from the fork to the first paint of the main window
   open       from the Alt+M chord to the first paint of the Messages window (first showing)
@@ -22,10 +32,12 @@ is when the report was read. The same phases are then run under callgrind, which
 dump its counts at each phase's end, for the instructions of each phase. Ratios are medians of
 the per-round ratios program/plain Qt, with a 95% bootstrap interval.
 
-Needs /usr/bin/python3 with python3-xlib, xvfb and valgrind (Debian packages).
+Needs /usr/bin/python3 with python3-xlib and python3-pyatspi, xvfb, valgrind and at-spi2-core
+(Debian packages).
 """
 
 import argparse
+import contextlib
 import json
 import os
 import random
@@ -49,10 +61,18 @@ MAIN_TITLE = "Zemlo by Kestrin"
 DIALOG_TITLE = "Zemlo by Kestrin - Messages"
 
 
-def program_environment(session):
+def program_environment(session, bridge=False):
     """The session's environment without its bus: the programs start as on a bare X display,
-    with no screen reader and no desktop services to talk to."""
+    with no screen reader and no desktop services to talk to. With `bridge`, the bus stays and
+    the programs' accessibility bridge is on, as with a screen reader running."""
+    if bridge:
+        return dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     return {k: v for k, v in session.env.items() if k not in ("DBUS_SESSION_BUS_ADDRESS",)}
+
+
+# Message rows of the Messages window, and the times more rows the rows set has.
+ROWS = 18
+ROWS_TIMES = 10
 
 
 class Monitor:
@@ -296,7 +316,7 @@ def one_round(session, monitor, cmd, opts, grind=None):
     out = {}
     monitor.forget(time.monotonic())
     t0 = time.monotonic()
-    proc = subprocess.Popen(grind.wrap(cmd, "r%d" % opts.tag) if slow else cmd, env=program_environment(session),
+    proc = subprocess.Popen(grind.wrap(cmd, "r%s" % opts.tag) if slow else cmd, env=opts.env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     pid = proc.pid
     if slow:
@@ -314,8 +334,8 @@ def one_round(session, monitor, cmd, opts, grind=None):
         if not slow:
             out["rss.start"] = proc_status(pid, "VmRSS") / 1024
             idle_from, w0, c0 = time.monotonic(), wakeups(pid), cpu_ns(pid)
-            while time.monotonic() < idle_from + opts.idle:
-                monitor.pump(idle_from + opts.idle - time.monotonic())
+            while time.monotonic() < idle_from + opts.idle_now:
+                monitor.pump(idle_from + opts.idle_now - time.monotonic())
             idle_to = time.monotonic()
             out["idle.wakeups"] = wakeups(pid) - w0
             out["idle.cpu"] = (cpu_ns(pid) - c0) / 1e6
@@ -382,16 +402,61 @@ def median_ci(values, seed=1):
     return med, meds[int(0.025 * len(meds))], meds[int(0.975 * len(meds)) - 1]
 
 
-def run_rounds(session, monitor, commands, rounds, warmup, opts, grind=None):
+def run_rounds(session, monitor, commands, rounds, warmup, opts, grind=None, name=""):
     results = {label: [] for label, _ in commands}
     for r in range(warmup + rounds):
         for label, cmd in commands:
-            opts.tag = r
+            opts.tag = "%s%d" % (name.strip(), r)
             got = one_round(session, monitor, cmd, opts, grind)
             if r >= warmup:
                 results[label].append(got)
-        print("round %d of %d done" % (r + 1, warmup + rounds), file=sys.stderr)
+        print("%s round %d of %d done" % (name, r + 1, warmup + rounds), file=sys.stderr)
     return results
+
+
+class Listener:
+    """bench/a11y_listener.py in the session, until the end of the with block."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def __enter__(self):
+        self.proc = subprocess.Popen([sys.executable, os.path.join(ROOT, "bench", "a11y_listener.py")],
+                                     env=self.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([self.proc.stdout], [], [], 30)
+        if not ready or self.proc.stdout.readline().strip() != "ready":
+            self.proc.kill()
+            raise RuntimeError("the accessibility listener did not start")
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        return False
+
+
+def measure_set(name, commands, opts, rounds, grind_rounds, idle, bridge=False, screen="1280x1024x24"):
+    """One set of rounds, wall clock and then callgrind, on a session of its own."""
+    with Session(wm="none", accessibility=bridge, screen=screen) as session:
+        opts.env = program_environment(session, bridge)
+        opts.idle_now = idle
+        with Listener(session) if bridge else contextlib.nullcontext():
+            monitor = Monitor(session.display)
+            wall = run_rounds(session, monitor, commands, rounds, opts.warmup, opts, name=name)
+            grind = {}
+            if grind_rounds:
+                with tempfile.TemporaryDirectory(prefix="zemlo-callgrind.") as folder_cg:
+                    if opts.profiles:
+                        folder_cg = os.path.abspath(opts.profiles)
+                        os.makedirs(folder_cg, exist_ok=True)
+                    grind = run_rounds(session, monitor, commands, grind_rounds, 0, opts, Callgrind(folder_cg),
+                                       name=name)
+    return {"wall": wall, "callgrind": grind}
 
 
 def summarise(results, base, other):
@@ -410,7 +475,7 @@ def summarise(results, base, other):
 def build(folder):
     subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "--target", "zemlo", "plain_qt"], check=True,
+    subprocess.run(["cmake", "--build", folder, "--target", "zemlo", "plain_qt", "zemlo_rows"], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -422,10 +487,18 @@ def main():
     ap.add_argument("--callgrind-rounds", type=int, default=3, help="callgrind rounds (default 3, 0: none)")
     ap.add_argument("--warmup", type=int, default=2, help="wall-clock rounds left out (default 2)")
     ap.add_argument("--idle", type=float, default=3.0, help="seconds of idling measured (default 3)")
+    ap.add_argument("--bridge-rounds", type=int, default=20,
+                    help="wall-clock rounds with the accessibility bridge (default 20, 0: none)")
+    ap.add_argument("--rows-rounds", type=int, default=15,
+                    help="wall-clock rounds with ten times the rows (default 15, 0: none)")
+    ap.add_argument("--set-callgrind-rounds", type=int, default=2,
+                    help="callgrind rounds of the bridge and rows sets (default 2)")
     ap.add_argument("--quiet-ms", type=float, default=100.0, help="gap that ends a paint burst (default 100)")
     ap.add_argument("--build", default="build-bench", help="build folder (default build-bench)")
     ap.add_argument("--no-build", action="store_true", help="use the build folder as it is")
     ap.add_argument("--program", help="the program to measure (default: zemlo in the build folder)")
+    ap.add_argument("--rows-program", help="the program with ten times the rows (default: bench/zemlo_rows "
+                    "in the build folder)")
     ap.add_argument("--json", help="also write the raw figures of every round to this file")
     ap.add_argument("--profiles", help="keep the callgrind profiles in this folder")
     ap.add_argument("--output", default=os.path.join(ROOT, "bench", "RESULTS.md"))
@@ -440,21 +513,25 @@ def main():
         if not opts.no_build:
             build(folder)
         program = os.path.abspath(opts.program or os.path.join(folder, "zemlo"))
-        commands = [("floor", [os.path.join(folder, "bench", "plain_qt")]), ("program", [program])]
-        with Session(wm="none", accessibility=False) as session:
-            monitor = Monitor(session.display)
-            started = time.time()
-            wall = run_rounds(session, monitor, commands, opts.rounds, opts.warmup, opts)
-            grind = {}
-            if opts.callgrind_rounds:
-                with tempfile.TemporaryDirectory(prefix="zemlo-callgrind.") as folder_cg:
-                    if opts.profiles:
-                        folder_cg = os.path.abspath(opts.profiles)
-                        os.makedirs(folder_cg, exist_ok=True)
-                    grind = run_rounds(session, monitor, commands, opts.callgrind_rounds, 0, opts,
-                                       Callgrind(folder_cg))
+        floor = os.path.join(folder, "bench", "plain_qt")
+        commands = [("floor", [floor]), ("program", [program])]
+        started = time.time()
+        plain = measure_set("", commands, opts, opts.rounds, opts.callgrind_rounds, opts.idle)
+        sets = {}
+        if opts.bridge_rounds:
+            sets["bridge"] = measure_set("bridge ", commands, opts, opts.bridge_rounds, opts.set_callgrind_rounds,
+                                         opts.idle, bridge=True)
+        if opts.rows_rounds:
+            rows_program = os.path.abspath(opts.rows_program or os.path.join(folder, "bench", "zemlo_rows"))
+            rows_commands = [("floor", [floor, "--rows", str(ROWS_TIMES)]), ("program", [rows_program])]
+            # The window grows by 512 pixels for every copy of the rows; the screen holds all of it.
+            sets["rows"] = measure_set("rows ", rows_commands, opts, opts.rows_rounds, opts.set_callgrind_rounds,
+                                       0, screen="1280x%dx24" % (1024 + 512 * (ROWS_TIMES - 1)))
+            sets["rows"]["commands"] = {label: " ".join(os.path.relpath(c, ROOT) if os.path.exists(c) else c
+                                                        for c in cmd) for label, cmd in rows_commands}
+        wall, grind = plain["wall"], plain["callgrind"]
         rel = lambda p: os.path.relpath(p, ROOT)
-        raw = {"wall": wall, "callgrind": grind, "seconds": round(time.time() - started),
+        raw = {"wall": wall, "callgrind": grind, "sets": sets, "seconds": round(time.time() - started),
                "date": time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
                "command": " ".join(["bench/run.py"] + [shlex.quote(rel(a) if os.path.exists(a) else a)
                                                          for a in sys.argv[1:]]),
@@ -468,9 +545,9 @@ def main():
 
 
 # figure key, label, unit, target on the ratio (None: compared otherwise)
-WALL = [("start.paint", "start to first paint", "ms", 1.05),
-        ("open.paint", "first opening of the Messages window to paint", "ms", 0.80),
-        ("reopen.paint", "reopening to paint", "ms", 1.00),
+WALL = [("start.paint", "start to first paint", "ms", 1.00),
+        ("open.paint", "first opening of the Messages window to paint", "ms", 0.75),
+        ("reopen.paint", "reopening to paint", "ms", 0.80),
         ("close.unmap", "closing the Messages window to unmap", "ms", None),
         ("exit", "exit, close request to the end of the process", "ms", None),
         ("rss.start", "memory after start (RSS)", "MiB", None),
@@ -479,11 +556,90 @@ WALL = [("start.paint", "start to first paint", "ms", 1.05),
         ("idle.wakeups", "idle wakeups", "count", None),
         ("idle.repaints", "idle repaints", "count", None),
         ("idle.cpu", "idle CPU", "ms", None)]
-GRIND = [("Ir.startup", "start to first paint", 1.00),
-         ("Ir.open", "first opening of the Messages window to paint", 0.70),
-         ("Ir.reopen", "reopening to paint", 0.95),
+GRIND = [("Ir.startup", "start to first paint", 0.94),
+         ("Ir.open", "first opening of the Messages window to paint", 0.50),
+         ("Ir.reopen", "reopening to paint", 0.40),
          ("Ir.exit", "exit", None),
-         ("Ir.total", "whole run: every instruction from exec to exit", 0.88)]
+         ("Ir.total", "whole run: every instruction from exec to exit", 0.70)]
+# The figures compared with and without the accessibility bridge, and those given per row.
+BRIDGE = ["start.paint", "open.paint", "reopen.paint", "rss.peak", "idle.wakeups", "idle.cpu"]
+PER_ROW = [("Ir.open", "wall", "open.paint"), ("Ir.reopen", "wall", "reopen.paint")]
+
+
+def verdict_of(key, r, target):
+    """Whether a summarised figure meets its target, "" where it has none."""
+    if target is not None:
+        return "met" if r["ratio"][0] <= target else "**not met**"
+    if key == "rss.peak":
+        return "met" if r["diff"] <= 1.0 else "**not met**"
+    if key in ("idle.wakeups", "idle.repaints"):
+        return "met" if r["program"] <= r["floor"] else "**not met**"
+    return ""
+
+
+def bridge_section(raw, w, c):
+    """The plain figures beside those with the accessibility bridge, both against their floor."""
+    sets = raw.get("sets", {})
+    if "bridge" not in sets:
+        return []
+    bw = summarise(sets["bridge"]["wall"], "floor", "program")
+    bc = summarise(sets["bridge"]["callgrind"], "floor", "program") if sets["bridge"]["callgrind"] else {}
+    lines = ["", "## With the accessibility bridge, %d rounds (callgrind %d)" % (
+        bw["start.paint"]["n"], bc["Ir.total"]["n"] if bc else 0), "",
+        "The same rounds on a session with its session and accessibility buses, the programs' bridge "
+        "on (`QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1`) and `bench/a11y_listener.py` registered for the "
+        "events a screen reader hears, reading each event's source back. Ratios program/floor:", "",
+        "| figure | without: floor | program | ratio | | with the bridge: floor | program | ratio | |",
+        "|---|---|---|---|---|---|---|---|---|"]
+    units = {key: (label, unit, target) for key, label, unit, target in WALL}
+    rows = [(key, "%s (%s)" % (units[key][0], units[key][1]), w, bw, units[key][2]) for key in BRIDGE]
+    rows += [(key, "instructions, %s (M)" % label, c, bc, target) for key, label, target in GRIND if c and bc]
+    for key, label, plain, bridged, target in rows:
+        cells = []
+        for r in (plain[key], bridged[key]):
+            ratio = "%.3f" % r["ratio"][0] if key.startswith("Ir.") else "%.2f" % r["ratio"][0]
+            if key == "rss.peak":
+                ratio += " (%+.2f MiB)" % r["diff"]
+            cells += ["%.1f" % r["floor"], "%.1f" % r["program"], ratio, verdict_of(key, r, target)]
+        lines.append("| %s | %s |" % (label, " | ".join(cells)))
+    return lines
+
+
+def rows_section(raw, w, c):
+    """What one more message row costs, from the plain set and the set with ten times the rows."""
+    sets = raw.get("sets", {})
+    if "rows" not in sets:
+        return []
+    added = ROWS * (ROWS_TIMES - 1)
+    rw = summarise(sets["rows"]["wall"], "floor", "program")
+    rc = summarise(sets["rows"]["callgrind"], "floor", "program") if sets["rows"]["callgrind"] else {}
+    lines = ["", "## How the cost grows with the rows, %d rounds (callgrind %d)" % (
+        rw["start.paint"]["n"], rc["Ir.total"]["n"] if rc else 0), "",
+        "Both programs again with %d message rows instead of %d (`%s` and `%s`, the program built "
+        "with the form description `bench/rows_form.py` writes), on a screen tall enough for the "
+        "window. A row's cost is the difference of the medians divided by the %d rows added." % (
+            ROWS * ROWS_TIMES, ROWS, sets["rows"]["commands"]["floor"], sets["rows"]["commands"]["program"],
+            added), "",
+        "| figure | floor, %d rows | %d rows | per row | program, %d rows | %d rows | per row | "
+        "program/floor per row |" % (ROWS, ROWS * ROWS_TIMES, ROWS, ROWS * ROWS_TIMES),
+        "|---|---|---|---|---|---|---|---|"]
+    labels = {key: label for key, label, _ in GRIND}
+    wall_labels = {key: (label, unit) for key, label, unit, _ in WALL}
+    for grind_key, _, wall_key in PER_ROW:
+        for key, small, big, unit, scale, label in (
+                (grind_key, c, rc, "M", 1.0, "instructions, " + labels[grind_key]),
+                (wall_key, w, rw, "ms", 1.0, "wall, " + wall_labels[wall_key][0])):
+            if not small or not big:
+                continue
+            cells = []
+            per = {}
+            for side in ("floor", "program"):
+                per[side] = (big[key][side] - small[key][side]) / added
+                cells += ["%.1f %s" % (small[key][side], unit), "%.1f %s" % (big[key][side], unit),
+                          "%.3f %s" % (per[side] * scale, unit)]
+            ratio = "%.2f" % (per["program"] / per["floor"]) if per["floor"] > 0 else "-"
+            lines.append("| %s | %s | %s |" % (label, " | ".join(cells), ratio))
+    return lines
 
 
 def write_report(raw, path):
@@ -509,19 +665,18 @@ def write_report(raw, path):
         ratio = r["ratio"]
         ratio_text = "%.2f (%.2f..%.2f)" % ratio if ratio else "-"
         if target is not None:
-            verdict, target_text = ("met" if ratio[0] <= target else "**not met**"), "<= %.2f" % target
+            target_text = "<= %.2f" % target
         elif key == "rss.peak":
-            verdict = "met" if r["diff"] <= 1.0 else "**not met**"
             target_text = "<= floor + 1 MiB (%+.2f MiB)" % r["diff"]
         elif key in ("idle.wakeups", "idle.repaints"):
-            verdict = "met" if r["program"] <= r["floor"] else "**not met**"
             target_text = "the floor's caret blink only"
         elif key.startswith("rss."):
-            verdict, target_text = "", "%+.2f MiB" % r["diff"]
+            target_text = "%+.2f MiB" % r["diff"]
         else:
-            verdict, target_text = "", ""
+            target_text = ""
         lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
-            label, unit, fmt(r["floor"]), fmt(r["program"]), ratio_text, target_text, verdict))
+            label, unit, fmt(r["floor"]), fmt(r["program"]), ratio_text, target_text, verdict_of(key, r, target)))
+    c = {}
     if raw["callgrind"]:
         c = summarise(raw["callgrind"], "floor", "program")
         lines += ["", "## Instructions, callgrind, %d rounds" % c["Ir.total"]["n"], "",
@@ -536,10 +691,17 @@ def write_report(raw, path):
                   "dump asked for just before its start (the fork, the key chord, the close request) to "
                   "the dump asked for when its paint was seen, so a caret blink can fall into it; the "
                   "whole run also counts the waits between the phases."]
+    lines += bridge_section(raw, w, c)
+    lines += rows_section(raw, w, c)
     lines += ["", "Per-round figures (median [min..max]):", "", "```"]
-    for label, rows in (("wall", w),) + ((("callgrind", c),) if raw["callgrind"] else ()):
+    tables = [("wall", w)] + ([("callgrind", c)] if c else [])
+    for name, part in raw.get("sets", {}).items():
+        tables.append((name + " wall", summarise(part["wall"], "floor", "program")))
+        if part["callgrind"]:
+            tables.append((name + " callgrind", summarise(part["callgrind"], "floor", "program")))
+    for label, rows in tables:
         for key, r in rows.items():
-            lines.append("%-10s %-14s floor %9s [%s..%s]   program %9s [%s..%s]" % (
+            lines.append("%-16s %-14s floor %9s [%s..%s]   program %9s [%s..%s]" % (
                 label, key, fmt(r["floor"]), fmt(r["floor_range"][0]), fmt(r["floor_range"][1]),
                 fmt(r["program"]), fmt(r["program_range"][0]), fmt(r["program_range"][1])))
     lines += ["```", ""]
