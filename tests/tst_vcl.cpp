@@ -355,6 +355,8 @@ void TestToolkit::comboBoxAccessibleList()
         names << list->child(i)->text(QAccessible::Name);
     QCOMPARE(names, QStringList({"Inactive", "Every", "Random"}));
     QCOMPARE(box->child(1)->role(), QAccessible::EditableText);
+    // Typing puts the focus on the text part, which says which selector it belongs to.
+    QCOMPARE(box->child(1)->text(QAccessible::Name), QStringLiteral("Hello message mode"));
 
     box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(combo->view()->isVisible());

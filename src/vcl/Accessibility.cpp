@@ -184,7 +184,14 @@ public:
     {
         if (t == QAccessible::Value)
             return shownText();
-        return QAccessibleWidget::text(t);
+        const QString own = QAccessibleWidget::text(t);
+        // A selector's text part is named as its selector: once the user types, the focus is
+        // there, and Where Am I names the row by it.
+        if (t == QAccessible::Name && own.isEmpty() && qobject_cast<TComboBox *>(edit()->parentWidget())) {
+            if (QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(edit()->parentWidget()))
+                return selector->text(QAccessible::Name);
+        }
+        return own;
     }
 
     void setText(QAccessible::Text t, const QString &text) override

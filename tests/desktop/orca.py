@@ -1,8 +1,8 @@
 """What Orca itself says in the Messages window, one row of each page: the window is announced
 as a dialog, a tab with its place ("2 of 3"), a field's whole text when the focus lands at its
-end, a row's parts by name and role with nothing said twice (a value once per Tab, and nothing
-unselected on the way) and no layered pane, and a mode
-changed with Up or Down is spoken.
+end, a row's parts by name and role with nothing said twice (a value once per Tab, nothing
+unselected on the way) and no layered pane, a mode changed with Up or Down is spoken, and
+Where Am I names the row after a mode is typed or picked.
 
 Orca speaks through a speech server that writes each utterance to a transcript instead of a
 synthesiser (speech/transcript_speech.py), with "speak child position" turned on."""
@@ -128,6 +128,18 @@ def check(c):
                 c.expect(odd not in lines, "%r said on the %s row: %r" % (odd, page, lines))
 
         row("Unsolicited", "Unsolicited message 1", typed, "Ones", "Up", "Random")
+
+        # Where Am I names the row after a mode is typed or picked from the list, when the focus
+        # is on the selector's text part.
+        for keys, text, mode in ((["ctrl+a"], "Daily", "Daily"), (["alt+Down", "Home", "Return"], None, "Inactive")):
+            said.mark()
+            x.key(*keys)
+            if text:
+                x.type(text)
+            said.heard("the mode after %s" % "+".join(keys), *([] if text else [mode]))
+            said.mark()
+            x.key("KP_Enter")
+            said.heard("Where Am I after the mode is %s" % mode, "Unsolicited message 1 mode editable combo box", mode)
 
         def previous_page(page, place, to, to_place):
             """From the page's row back to its tab, then Left to the page before it."""
