@@ -85,6 +85,7 @@ private slots:
     void focusTraversal_data();
     void focusTraversal();
     void modalShowing();
+    void windowKindsHoldAtEveryShowing();
     void valuesAndPageKeptAcrossShowings();
     void enterEscOkCancelKeepWindowOpen();
     void altCAlwaysSelectsConnection();
@@ -346,6 +347,29 @@ void TestMessagesWindow::modalShowing()
     QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
     typeText(Form1->windowHandle(), QStringLiteral("x"));
     QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("x") + log);
+}
+
+// A screen reader may first ask at any time, and keeps the kind of window it was told: the
+// Messages window is a dialog before, while and after it is shown, and only modal while shown.
+void TestMessagesWindow::windowKindsHoldAtEveryShowing()
+{
+    Application->CreateForm(Form2);
+    const auto kind = [](QWidget *window) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+        return std::make_pair(iface->role(), bool(iface->state().modal));
+    };
+    const auto hidden = std::make_pair(QAccessible::Dialog, false);
+    const auto shown = std::make_pair(QAccessible::Dialog, true);
+    const auto main = std::make_pair(QAccessible::Window, false);
+    QCOMPARE(kind(Form2), hidden);
+    QCOMPARE(kind(Form1), main);
+    for (int showing = 0; showing < 2; ++showing) {
+        QVERIFY(whileMessagesShown([&] {
+            QCOMPARE(kind(Form2), shown);
+            QCOMPARE(kind(Form1), main);
+        }));
+        QCOMPARE(kind(Form2), hidden);
+    }
 }
 
 void TestMessagesWindow::valuesAndPageKeptAcrossShowings()

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 
+#include "Application.h"
 #include "ComCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -37,8 +38,10 @@ QString withoutAmpersands(const QString &caption)
     return plain;
 }
 
-// A window shown modally is a modal dialog to a screen reader, so the user knows that the
-// other windows wait for it; otherwise it is a plain frame.
+// A window other than the main one is a dialog to a screen reader from the start, so the user
+// knows that it belongs to the main window: Qt tells no change of a role, and a reader that asked
+// once keeps the answer, even when it was restarted while the window was hidden. While shown
+// modally it is also modal, so the user knows that the other windows wait for it.
 class FormAccessible : public QAccessibleWidget
 {
 public:
@@ -47,7 +50,7 @@ public:
     {
     }
 
-    QAccessible::Role role() const override { return shownModally() ? QAccessible::Dialog : QAccessible::Window; }
+    QAccessible::Role role() const override { return isDialog() ? QAccessible::Dialog : QAccessible::Window; }
 
     QAccessible::State state() const override
     {
@@ -57,6 +60,12 @@ public:
     }
 
 private:
+    // Without a main form, as when a window is built on its own, only a modal showing tells.
+    bool isDialog() const
+    {
+        const TForm *main = Application->MainForm();
+        return main ? widget() != main : shownModally();
+    }
     bool shownModally() const { return widget()->isVisible() && widget()->windowModality() != Qt::NonModal; }
 };
 

@@ -72,13 +72,18 @@ def check(c):
     os.mkdir(prefs)
     orca_settings(prefs)
     said = Transcript(os.path.join(home, "transcript"))
-    # Orca's command, with only an Orca on this display counting as one already running.
-    orca = c.start(argv=[sys.executable, os.path.join(HERE, "speech", "session_orca.py"), "-u", prefs,
-                         "--disable", "braille"],
-                   env={"PYTHONPATH": os.path.join(HERE, "speech"), "ZEMLO_SPEECH_TRANSCRIPT": said.path},
-                   accessible=False, name="orca")
-    try:
+    def start_orca():
+        """Orca's command, with only an Orca on this display counting as one already running."""
+        orca = c.start(argv=[sys.executable, os.path.join(HERE, "speech", "session_orca.py"), "-u", prefs,
+                             "--disable", "braille"],
+                       env={"PYTHONPATH": os.path.join(HERE, "speech"), "ZEMLO_SPEECH_TRANSCRIPT": said.path},
+                       accessible=False, name="orca")
         said.heard("Orca starts", "Screen reader on")
+        return orca
+
+    said.mark()
+    orca = start_orca()
+    try:
         p = c.start()
         main = x.find(app.MAIN_TITLE)
         said.heard("the main window is announced", "Zemlo by Kestrin frame")
@@ -160,6 +165,19 @@ def check(c):
         lines = said.heard("the Connection row's number", "Connection message number 0 spin button")
         c.expect("Text unselected" not in lines, "'Text unselected' said on leaving a mode: %r" % lines)
 
+        said.mark()
+        app.close(x, messages)
+        said.heard("back in the main window", "Zemlo by Kestrin frame")
+
+        # Orca restarted while the Messages window is hidden meets it as the dialog it is.
+        orca.kill()
+        said.mark()
+        orca = start_orca()
+        said.mark()
+        messages = app.open_messages(x, main)
+        lines = said.heard("after Orca's restart, the Messages window is announced as a dialog",
+                           "Zemlo by Kestrin - Messages dialog")
+        c.expect("Zemlo by Kestrin - Messages frame" not in lines, "the Messages window is called a frame: %r" % lines)
         said.mark()
         app.close(x, messages)
         said.heard("back in the main window", "Zemlo by Kestrin frame")

@@ -1,8 +1,8 @@
 """What a screen reader meets in the real program, read and heard through AT-SPI: the Messages
-window is a modal dialog while it is shown and no dialog once closed, focus lands on a tab that
-says it is 1, 2 or 3 of 3, no layered pane stands between a page and its window, every control
-of the eighteen message rows has a name of its own that does not repeat its role, and every
-change of a mode (Up, Down, typing, the list) is announced on the selector and its text."""
+window is a dialog at every showing, modal while shown and no longer once closed, focus lands
+on a tab that says it is 1, 2 or 3 of 3, no layered pane stands between a page and its window,
+every control of the eighteen message rows has a name of its own that does not repeat its
+role, and every change of a mode (Up, Down, typing, the list) is announced on the selector and its text."""
 
 from gi.repository import GLib
 
@@ -177,5 +177,5 @@ def check(c):
     app.close(x, messages)
     wait_until(lambda: not a.showing(window), 10, "the closed Messages window stops showing")
     c.expect(not a.state(window, "modal"), "the closed Messages window is no longer modal")
-    c.expect_eq("the closed Messages window's role", "frame", window.getRoleName())
+    c.expect_eq("the closed Messages window's role", "dialog", window.getRoleName())
     app.end(c, p, main)
