@@ -119,6 +119,8 @@ private slots:
     void modalWindowIsAModalDialog();
     void pageTabsTellTheirPlace();
     void pagesHangUnderTheirPageControl();
+    void pageKeysTurnThePage_data();
+    void pageKeysTurnThePage();
     void textsReadWhole_data();
     void textsReadWhole();
 };
@@ -940,6 +942,68 @@ void TestToolkit::pagesHangUnderTheirPageControl()
     QVERIFY(!roles.contains(QAccessible::LayeredPane));
     QCOMPARE(accessible(f.second)->parent(), pages);
     QVERIFY(!pages->state().focused);
+}
+
+void TestToolkit::pageKeysTurnThePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("page");
+
+    // The controls of each page: 0 a text field, 1 a selector, 2 a spin edit.
+    const char *controls[] = {"text field", "selector", "spin edit"};
+    for (int control = 0; control < 3; ++control) {
+        const auto row = [&](const char *key) {
+            return qPrintable(QStringLiteral("%1 in a %2").arg(QLatin1String(key), QLatin1String(controls[control])));
+        };
+        QTest::newRow(row("Ctrl+Tab")) << int(Qt::Key_Tab) << false << control << 2;
+        QTest::newRow(row("Ctrl+Shift+Tab")) << int(Qt::Key_Backtab) << true << control << 0;
+        QTest::newRow(row("Ctrl+PageDown")) << int(Qt::Key_PageDown) << false << control << 2;
+        QTest::newRow(row("Ctrl+PageUp")) << int(Qt::Key_PageUp) << false << control << 0;
+    }
+}
+
+// From any control of the middle page of three, the keys turn to the next or the previous page,
+// and the focus goes with it; the control keeps its value.
+void TestToolkit::pageKeysTurnThePage()
+{
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(int, control);
+    QFETCH(int, page);
+
+    TForm form;
+    auto *client = new QWidget;
+    auto *pages = new TPageControl(client);
+    pages->setGeometry(0, 0, 300, 200);
+    QList<QList<QWidget *>> controls;
+    for (const char *caption : {"&Cats", "&Dogs", "&Birds"}) {
+        auto *sheet = new TTabSheet;
+        auto *edit = new TEdit(sheet);
+        auto *combo = new TComboBox(sheet);
+        combo->addItems({"Inactive", "Every", "Random"});
+        combo->setText(QStringLiteral("Every"));
+        auto *spin = new TSpinEdit(sheet);
+        spin->setValue(5);
+        combo->move(0, 30);
+        spin->move(0, 60);
+        controls.append({edit, combo, spin});
+        pages->addTab(sheet, QLatin1String(caption));
+    }
+    form.setCentralWidget(client);
+    form.show();
+    QVERIFY(activate(&form));
+    pages->setCurrentIndex(1);
+    controls[1][control]->setFocus();
+    QTRY_VERIFY(controls[1][control]->hasFocus());
+
+    QTest::keyClick(form.windowHandle(), Qt::Key(key),
+                    Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier));
+    QCOMPARE(pages->currentIndex(), page);
+    QVERIFY(pages->widget(page)->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(static_cast<TComboBox *>(controls[1][1])->text(), QStringLiteral("Every"));
+    QCOMPARE(static_cast<TSpinEdit *>(controls[1][2])->value(), 5);
 }
 
 void TestToolkit::textsReadWhole_data()

@@ -95,7 +95,7 @@ def check(c):
         c.expect("Zemlo by Kestrin - Messages frame" not in lines, "the Messages window is called a frame")
 
         # A field that takes the focus with the caret at the end of its text is heard whole: after
-        # Ctrl+Tab and Ctrl+Shift+Tab, and after a tab's Alt letter.
+        # Ctrl+Tab and Ctrl+Shift+Tab, a tab's Alt letter, and Ctrl+PageUp and Ctrl+PageDown.
         said.mark()
         x.key("Tab")
         said.heard("the first Unsolicited row's text", "Unsolicited message 1 text")
@@ -105,7 +105,9 @@ def check(c):
         for keys, page, name, text in ((["ctrl+Tab"], "Connection", "Connection message", app.TEXT_A),
                                        (["ctrl+shift+Tab"], "Unsolicited", "Unsolicited message 1", typed),
                                        (["alt+h"], "Hello", "Hello message", app.TEXT_A),
-                                       (["alt+u"], "Unsolicited", "Unsolicited message 1", typed)):
+                                       (["alt+u"], "Unsolicited", "Unsolicited message 1", typed),
+                                       (["ctrl+Page_Up"], "Hello", "Hello message", app.TEXT_A),
+                                       (["ctrl+Page_Down"], "Unsolicited", "Unsolicited message 1", typed)):
             said.mark()
             x.key(*keys)
             said.heard("the %s page's text after %s, whole" % (page, "+".join(keys)), name + " text",
