@@ -91,6 +91,8 @@ private slots:
     void altCAlwaysSelectsConnection();
     void resizeKeepsControlsInPlace();
     void messagesByMouseAndByMenuKeyboardMode();
+    void keysTypedAhead_data();
+    void keysTypedAhead();
 };
 
 void TestMessagesWindow::init()
@@ -511,6 +513,45 @@ void TestMessagesWindow::messagesByMouseAndByMenuKeyboardMode()
     QVERIFY(!Form1->menuBar()->activeAction());
     QVERIFY(activate(Form1));
     QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
+}
+
+void TestMessagesWindow::keysTypedAhead_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("edit");
+    // The focus starts on the page's tab.
+    QTest::newRow("one Tab: row 1's text") << 1 << "Edit1";
+    QTest::newRow("four Tabs: row 2's text") << 4 << "Edit2";
+}
+
+// Keys typed on the main window right after Alt+M, before the Messages window is up, go to the
+// control that has the focus there, in order; none reaches the main window.
+void TestMessagesWindow::keysTypedAhead()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, edit);
+    const QString log = Form1->Memo1->toPlainText();
+    QStringList texts;
+    QVERIFY(activate(Form1));
+    QVERIFY(whileMessagesShown(
+        [&] {
+            for (const char *name : {"Edit1", "Edit2", "Edit3"})
+                texts << component<QLineEdit>(Form2, QLatin1String(name))->text();
+        },
+        [&] {
+            // Sent to the control with the focus without running the event loop in between, as
+            // keys come that are read in one go.
+            QWidget *log = QApplication::focusWidget();
+            QTest::keyClick(log, Qt::Key_M, Qt::AltModifier);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(log, Qt::Key_Tab);
+            QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(log, QStringLiteral("typed ahead"));
+        }));
+    QStringList expected{Background, GoodNight, Busy};
+    expected[edit == QLatin1String("Edit1") ? 0 : 1] = QStringLiteral("typed ahead");
+    QCOMPARE(texts, expected);
+    QCOMPARE(Form1->Memo1->toPlainText(), log);
 }
 
 QTEST_MAIN(TestMessagesWindow)

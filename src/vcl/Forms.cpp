@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Controls.h"
 #include "Reader.h"
+#include "TypeAhead.h"
 #include "WindowSystem.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ void TForm::setVisible(bool visible)
         m_window->prepareShowing();
     }
     QMainWindow::setVisible(visible);
+    if (visible)
+        TypeAhead::windowShown(windowHandle());
 }
 
 bool TForm::event(QEvent *event)

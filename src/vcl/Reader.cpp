@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Classes.h"
+#include "TypeAhead.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -114,12 +115,15 @@ void bindHandlers(QWidget *form)
         // fires nor when its handler's turn comes: Qt blocks only the mouse and the keys, while
         // QAction::trigger() and QAbstractButton::click(), which the accessibility interface's
         // Press calls, still fire.
+        // Keys typed meanwhile wait for the command, and for the window it opens.
         auto dispatch = [form, handler, component] {
             if (isBlockedByModal(form))
                 return;
+            TypeAhead::commandFired();
             QTimer::singleShot(0, form, [form, handler, sender = QPointer<QObject>(component)] {
                 if (sender && !isBlockedByModal(form))
                     invokeHandler(form, handler, sender);
+                TypeAhead::commandDone();
             });
         };
         if (auto *button = qobject_cast<QAbstractButton *>(component))

@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -208,6 +210,19 @@ void FormWindow::painted()
 bool FormWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_form->windowHandle() && type == QEvent::Close) {
+        // Qt ends the native window of a window that closes, and makes a new one at the next
+        // showing. A form keeps one native window for its whole life, as a classic form keeps its
+        // window handle: the window system, the window manager and a screen reader meet the same
+        // window at every showing, and the focus is in place as soon as it is mapped. The form
+        // runs its close as Qt would and is hidden; the native window stays.
+        QCloseEvent asked;
+        QCoreApplication::sendEvent(m_form, &asked);
+        if (asked.isAccepted() && !m_form->isHidden())
+            m_form->hide();
+        event->setAccepted(asked.isAccepted());
+        return true;
+    }
     if (watched == m_form->windowHandle() && (type == QEvent::Expose || type == QEvent::Move))
         fitFrame();
     if (watched == m_form->windowHandle() && type == QEvent::Resize)
