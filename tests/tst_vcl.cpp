@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -119,6 +120,7 @@ private slots:
     void modalWindowIsAModalDialog();
     void pageTabsTellTheirPlace();
     void pagesHangUnderTheirPageControl();
+    void focusMarkShownFromTheStart();
     void pageKeysTurnThePage_data();
     void pageKeysTurnThePage();
     void textsReadWhole_data();
@@ -942,6 +944,29 @@ void TestToolkit::pagesHangUnderTheirPageControl()
     QVERIFY(!roles.contains(QAccessible::LayeredPane));
     QCOMPARE(accessible(f.second)->parent(), pages);
     QVERIFY(!pages->state().focused);
+}
+
+// The tab that holds the focus when a window opens is marked as focused before any key is
+// pressed, at the first showing and at the next.
+void TestToolkit::focusMarkShownFromTheStart()
+{
+    Fixture f;
+    f.pages->setProperty("TabOrder", 0);
+    f.button->setProperty("TabOrder", 1);
+    f.form->Loaded();
+    QTabBar *tabs = f.pages->tabBar();
+    for (int showing = 0; showing < 2; ++showing) {
+        f.form->show();
+        QVERIFY(activate(f.form.get()));
+        QTRY_VERIFY(tabs->hasFocus());
+        const QRect tab = tabs->tabRect(tabs->currentIndex());
+        const QImage marked = tabs->grab(tab).toImage();
+        f.button->setFocus();
+        QTRY_VERIFY(!tabs->hasFocus());
+        QVERIFY2(tabs->grab(tab).toImage() != marked, qPrintable(QStringLiteral("showing %1").arg(showing + 1)));
+        tabs->setFocus();
+        f.form->hide();
+    }
 }
 
 void TestToolkit::pageKeysTurnThePage_data()

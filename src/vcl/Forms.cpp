@@ -104,9 +104,15 @@ void TForm::setVisible(bool visible)
             create();
         m_window->prepareShowing();
     }
+    const bool showing = visible && !isVisible();
     QMainWindow::setVisible(visible);
     if (visible)
         TypeAhead::windowShown(windowHandle());
+    // The control with the focus shows its mark from the start, as after a Tab: Qt's style marks
+    // a focused tab only once the focus has moved by keyboard in the window, and a showing
+    // starts the window afresh.
+    if (showing)
+        setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 bool TForm::event(QEvent *event)
