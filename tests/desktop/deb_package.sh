@@ -8,6 +8,10 @@ set -u
 build=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+trap 'exit 1' INT TERM HUP
+# dpkg-deb and cpack keep their own temporary folders; inside ours they go with it, however the
+# check ends.
+export TMPDIR=$out
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 \
     || { cat "$out/cpack.log" >&2; fail "cpack"; finish; }
@@ -15,8 +19,10 @@ deb=$(ls "$out"/*.deb)
 expect_eq "package file" "zemlo_1.0.0.0_amd64.deb" "$(basename "$deb")"
 expect_eq "package name, version, section" $'Package: zemlo\nVersion: 1.0.0.0\nSection: hamradio' \
     "$(dpkg-deb -f "$deb" Package Version Section)"
+# Read whole: a reader that stops early ends dpkg-deb before it removes its temporary folder.
+description=$(dpkg-deb -f "$deb" Description)
 expect_eq "one-line description" "Sender of unsolicited messages for an amateur-radio chat service" \
-    "$(dpkg-deb -f "$deb" Description | head -1)"
+    "${description%%$'\n'*}"
 
 id=dk.kestrin.Zemlo
 expect_eq "files in the package" \
@@ -41,7 +47,8 @@ done
 expect_eq "the binary's own libraries are all declared" "" \
     "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/zemlo >"$out/zemlo" && chmod +x "$out/zemlo" \
         && objdump -p "$out/zemlo" | awk '/NEEDED/ {print $2}' | while read -r so; do
-            pkg=$(dpkg -S "*/$so" 2>/dev/null | head -1 | cut -d: -f1)
+            owners=$(dpkg -S "*/$so" 2>/dev/null)
+            pkg=${owners%%[:$'\n']*}
             declares "$pkg" || echo "$so ($pkg)"
         done)"
 finish
