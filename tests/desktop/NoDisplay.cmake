@@ -5,6 +5,14 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures)
 function(expect title platforms rc out err)
+    # fontconfig says so when the system's font cache is stale and there is no home folder to
+    # keep one of its own in: the machine's state, which tools/setup.sh mends, not the program's.
+    set(font_cache "Fontconfig error: No writable cache directories\n")
+    string(FIND "${err}" "${font_cache}" at)
+    if(at GREATER_EQUAL 0)
+        string(REPLACE "${font_cache}" "" err "${err}")
+        message(STATUS "${title}: note: the system's font cache is stale")
+    endif()
     string(REGEX REPLACE "[^\n]" "" newlines "${err}")
     string(LENGTH "${newlines}" count)
     set(problems)

@@ -35,6 +35,14 @@ def inside(path, folder):
     return path == folder or path.startswith(folder.rstrip("/") + "/")
 
 
+def font_cache(path, env):
+    """Whether path is fontconfig's: its system cache folder, or the cache of its own that it
+    writes into the user's cache folder when the system's cache is stale. That is the machine's
+    state, not the program's data; tools/setup.sh keeps the system's cache current."""
+    return (inside(path, "/var/cache/fontconfig") or path == env["XDG_CACHE_HOME"]
+            or inside(path, os.path.join(env["XDG_CACHE_HOME"], "fontconfig")))
+
+
 def bus_path(address):
     """The socket path (or abstract name) of a D-Bus address such as unix:path=/x,guid=..."""
     for part in address.split(";")[0].split(":", 1)[1].split(","):
@@ -83,9 +91,13 @@ def run(c, work):
     writes = [x for x in calls if x.writes()
               and not (x.name == "mkdir" and x.paths == [runtime] and x.errno == "EEXIST")
               and x.paths != ["/dev/null"]]
-    c.expect_eq("calls that write to the file system", [], writes)
+    fonts = [x for x in writes if x.paths and all(font_cache(p, env) for p in x.paths)]
+    if fonts:
+        print("note: the system's font cache is stale, and fontconfig wrote %d cache call(s) of its own "
+              "(tools/setup.sh brings the system's cache up to date); the first: %s" % (len(fonts), fonts[0]))
+    c.expect_eq("calls that write to the file system", [], [x for x in writes if x not in fonts])
     for folder in (home, cwd):
-        left = sorted(listing(folder) - there[folder])
+        left = sorted(p for p in listing(folder) - there[folder] if not font_cache(p, env))
         c.expect_eq("what was left in %s" % ("the home folder" if folder == home else "the starting folder"),
                     [], left)
 
