@@ -156,6 +156,10 @@ void TApplication::Initialize()
     // form descriptions give in pixels.
     QApplication::setStyle(newClassicStyle());
     installInputRules();
+    // A main menu stays in its window, whose size the form description gives with it. Without
+    // this, each new menu bar first asks the session bus whether the desktop shows menus
+    // elsewhere: a blocking call that the program's own set-up queues on Qt's D-Bus thread.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     // The classic window font. Wine's copy has its metrics, but it holds bitmaps drawn for
     // 96 dpi that turn blocky and widely spaced when scaled; Liberation Sans is close enough
