@@ -99,7 +99,9 @@ void TForm::setVisible(bool visible)
         m_window->setCentred(m_position == poScreenCenter);
         m_window->placeForShowing();
     }
-    if (visible) {
+    // A form embedded in another widget, as in Qt Designer's form editor, is no window: it has
+    // no window of its own to watch or to make its owner's dialog.
+    if (visible && isWindow()) {
         if (!windowHandle())
             create();
         m_window->prepareShowing();
