@@ -37,10 +37,12 @@ def inside(path, folder):
 
 def font_cache(path, env):
     """Whether path is fontconfig's: its system cache folder, or the cache of its own that it
-    writes into the user's cache folder when the system's cache is stale. That is the machine's
+    looks for in the home folder and writes into the user's cache folder when the system's
+    cache is stale. That is the machine's
     state, not the program's data; tools/setup.sh keeps the system's cache current."""
     return (inside(path, "/var/cache/fontconfig") or path == env["XDG_CACHE_HOME"]
-            or inside(path, os.path.join(env["XDG_CACHE_HOME"], "fontconfig")))
+            or inside(path, os.path.join(env["XDG_CACHE_HOME"], "fontconfig"))
+            or inside(path, os.path.join(env["HOME"], ".fontconfig")))
 
 
 def bus_path(address):
