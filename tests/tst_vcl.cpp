@@ -979,13 +979,14 @@ void TestToolkit::pageKeysTurnThePage_data()
     // The controls of each page: 0 a text field, 1 a selector, 2 a spin edit.
     const char *controls[] = {"text field", "selector", "spin edit"};
     for (int control = 0; control < 3; ++control) {
+        // The name's bytes live as long as the statement that adds the row.
         const auto row = [&](const char *key) {
-            return qPrintable(QStringLiteral("%1 in a %2").arg(QLatin1String(key), QLatin1String(controls[control])));
+            return QStringLiteral("%1 in a %2").arg(QLatin1String(key), QLatin1String(controls[control])).toLocal8Bit();
         };
-        QTest::newRow(row("Ctrl+Tab")) << int(Qt::Key_Tab) << false << control << 2;
-        QTest::newRow(row("Ctrl+Shift+Tab")) << int(Qt::Key_Backtab) << true << control << 0;
-        QTest::newRow(row("Ctrl+PageDown")) << int(Qt::Key_PageDown) << false << control << 2;
-        QTest::newRow(row("Ctrl+PageUp")) << int(Qt::Key_PageUp) << false << control << 0;
+        QTest::newRow(row("Ctrl+Tab").constData()) << int(Qt::Key_Tab) << false << control << 2;
+        QTest::newRow(row("Ctrl+Shift+Tab").constData()) << int(Qt::Key_Backtab) << true << control << 0;
+        QTest::newRow(row("Ctrl+PageDown").constData()) << int(Qt::Key_PageDown) << false << control << 2;
+        QTest::newRow(row("Ctrl+PageUp").constData()) << int(Qt::Key_PageUp) << false << control << 0;
     }
 }
 
