@@ -116,6 +116,37 @@ private:
     std::mutex m_mutex;
 };
 
+// Qt ends the process with exit() from inside the event loop when the connection to the X
+// server breaks, after a warning that says so, and Xlib adds lines of its own. exit() would run
+// the exit handlers while the windows are still up, against a toolkit that is half torn down.
+// The program says in one line that the display is gone and ends at once with exit code 1, as
+// when there is no display at the start.
+class DisplayLoss
+{
+public:
+    static void watch(const QByteArray &program)
+    {
+        s_program = program;
+        s_passOn = qInstallMessageHandler(&DisplayLoss::handle);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {
+            const QByteArray line = s_program + ": the connection to the display was lost\n";
+            std::fputs(line.constData(), stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        if (s_passOn)
+            s_passOn(type, context, text);
+    }
+
+    static inline QByteArray s_program;
+    static inline QtMessageHandler s_passOn = nullptr;
+};
+
 } // namespace
 
 TApplication::TApplication()
@@ -130,7 +161,9 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    if (QCoreApplication::instance())
+    // While the loop still runs, the process is ending through exit() from inside it, and the
+    // toolkit's own globals may already be gone: the forms are left as they are.
+    if (QCoreApplication::instance() && !m_running)
         FreeForms();
     // Run() ends the toolkit. Without it, this runs among the exit handlers, after the toolkit's
     // own globals are gone, where ending the toolkit would crash: the process is ending anyway.
@@ -148,8 +181,12 @@ void TApplication::Initialize()
         static char *argv[] = {name, nullptr};
 #endif
         static int argc = 1;
-        StartupMessages messages(QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit());
-        m_app = std::make_unique<QApplication>(argc, argv);
+        const QByteArray program = QFileInfo(QFile::decodeName(argv[0])).fileName().toLocal8Bit();
+        {
+            StartupMessages messages(program);
+            m_app = std::make_unique<QApplication>(argc, argv);
+        }
+        DisplayLoss::watch(program);
     }
     // One style on every desktop. A desktop's own style may hide accelerator letters until Alt is
     // held, and its wider frames and margins clip captions and text in controls whose sizes the

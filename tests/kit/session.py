@@ -228,6 +228,20 @@ class Session:
         full.update(env or {})
         return subprocess.run(argv, env=full, timeout=timeout).returncode
 
+    def end_display(self):
+        """Ends the X server under whatever still runs on it, as when a session ends; the kit's
+        own connection to it is dropped first."""
+        if self._x is not None:
+            try:
+                self._x.close()
+            except Exception:
+                pass
+            self._x = None
+        for name, p in self._children:
+            if name == "Xvfb" and p.poll() is None:
+                p.kill()
+                p.wait()
+
     def accessibility_bus(self):
         """The address of the session's accessibility bus."""
         out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
