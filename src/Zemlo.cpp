@@ -1,6 +1,8 @@
 #include "Zemlo.h"
 
-int main()
+// The program takes no command line; the arguments are in the signature because Qt's Windows
+// entry point calls main(argc, argv).
+int main(int, char **)
 {
     StartUp();
     Application->Run();

@@ -1,0 +1,64 @@
+# What a Windows user unpacks or installs: zemlo.exe beside exactly what it loads, Qt's Core,
+# Gui and Widgets, the windows platform plugin and the MinGW runtime, all stripped. The style
+# the program draws with is Fusion, which lives inside Qt6Widgets.dll, so no style plugin ships.
+install(TARGETS zemlo RUNTIME DESTINATION .)
+install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets DESTINATION .)
+install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin DESTINATION platforms)
+
+# The compiler's own runtime: the C++ library, the unwinder and the POSIX threads the -posix
+# compilers build on. GCC names where each lies.
+set(ZEMLO_MINGW_RUNTIME)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+    endif()
+    list(APPEND ZEMLO_MINGW_RUNTIME ${path})
+endforeach()
+install(FILES ${ZEMLO_MINGW_RUNTIME} DESTINATION .)
+# Folders a test under Wine finds these libraries in: Qt's bin/ and the compiler's.
+get_filename_component(ZEMLO_RUNTIME_DIRS ${Qt6_DIR}/../../../bin ABSOLUTE)
+foreach(path IN LISTS ZEMLO_MINGW_RUNTIME)
+    get_filename_component(dir ${path} DIRECTORY)
+    list(APPEND ZEMLO_RUNTIME_DIRS ${dir})
+endforeach()
+list(REMOVE_DUPLICATES ZEMLO_RUNTIME_DIRS)
+
+# install(TARGETS) strips the executable; the libraries come as they were built, so every one
+# is stripped once in place.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE binaries \"\${CMAKE_INSTALL_PREFIX}/*.dll\")
+        foreach(binary IN LISTS binaries)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+
+set(CPACK_PACKAGE_NAME zemlo)
+set(CPACK_PACKAGE_VENDOR ${ZEMLO_ORGANIZATION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_FILE_NAME zemlo-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${ZEMLO_NAME})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+# An installer as well where NSIS is there: a Start-menu entry with the program's icon and an
+# uninstaller, listed under Apps with the icon and version.
+find_program(ZEMLO_MAKENSIS makensis)
+if(ZEMLO_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE ${ZEMLO_MAKENSIS})
+    set(CPACK_PACKAGE_EXECUTABLES zemlo ${ZEMLO_NAME})
+    set(CPACK_NSIS_PACKAGE_NAME ${ZEMLO_NAME})
+    set(CPACK_NSIS_DISPLAY_NAME ${ZEMLO_NAME})
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/res/zemlo.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/zemlo.ico)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME zemlo.exe)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+    set(CPACK_NSIS_MUI_FINISHPAGE_RUN zemlo.exe)
+endif()
+include(CPack)
