@@ -53,6 +53,10 @@ find_program(ZEMLO_MAKENSIS makensis)
 if(ZEMLO_MAKENSIS)
     list(APPEND CPACK_GENERATOR NSIS)
     set(CPACK_NSIS_EXECUTABLE ${ZEMLO_MAKENSIS})
+    # A 64-bit installer for a 64-bit program: it runs where the program runs, under a Wine
+    # without 32-bit support too, and installs into the 64-bit Program Files.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_PACKAGE_EXECUTABLES zemlo ${ZEMLO_NAME})
     set(CPACK_NSIS_PACKAGE_NAME ${ZEMLO_NAME})
     set(CPACK_NSIS_DISPLAY_NAME ${ZEMLO_NAME})

@@ -29,8 +29,9 @@ mkdir -p "$(dirname "$prefix")"
 prefix="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
 export WINEPREFIX="$prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko: nothing of ours needs them, and Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# No Mono or Gecko: nothing of ours needs them, and Wine would offer to download them. No
+# menu builder either, which would copy the installer's Start-menu entries into the Linux desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 if [ ${#dlls[@]} -gt 0 ]; then
     path=
     for d in "${dlls[@]}"; do
