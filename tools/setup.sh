@@ -41,7 +41,8 @@ quietly() {
     return "$rc"
 }
 
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' tools/packages.txt)
+# The list to install: tools/packages.txt unless another is named (tools/windows/packages.txt).
+mapfile -t wanted < <(grep -vE '^\s*(#|$)' "${1:-tools/packages.txt}")
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

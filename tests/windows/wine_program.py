@@ -13,6 +13,8 @@ import zipfile
 
 from kit import app, settled, wait_until
 
+# Wine's programs are not on the accessibility bus.
+SESSION = {"accessibility": False}
 # A first start on a fresh prefix makes the prefix first, which takes a while on a slow machine.
 FIRST_START = 180.0
 # The pages by the letters their tabs underline; the window opens on the last one.

@@ -22,6 +22,7 @@ fi
 jobs="${JOBS:-$(nproc)}"
 [ "$jobs" -gt 8 ] && jobs=8
 
+echo "Building Qt $version for Windows into $prefix (about 3 minutes on 8 cores, 10 on 2)" >&2
 mkdir -p "$cache"
 work="$(mktemp -d "$cache/qt-build.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
