@@ -4,26 +4,8 @@
 install(TARGETS zemlo RUNTIME DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin DESTINATION platforms)
-
-# The compiler's own runtime: the C++ library, the unwinder and the POSIX threads the -posix
-# compilers build on. GCC names where each lies.
-set(ZEMLO_MINGW_RUNTIME)
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
-    endif()
-    list(APPEND ZEMLO_MINGW_RUNTIME ${path})
-endforeach()
+# The MinGW runtime, as cmake/Wine.cmake found it.
 install(FILES ${ZEMLO_MINGW_RUNTIME} DESTINATION .)
-# Folders a test under Wine finds these libraries in: Qt's bin/ and the compiler's.
-get_filename_component(ZEMLO_RUNTIME_DIRS ${Qt6_DIR}/../../../bin ABSOLUTE)
-foreach(path IN LISTS ZEMLO_MINGW_RUNTIME)
-    get_filename_component(dir ${path} DIRECTORY)
-    list(APPEND ZEMLO_RUNTIME_DIRS ${dir})
-endforeach()
-list(REMOVE_DUPLICATES ZEMLO_RUNTIME_DIRS)
 
 # install(TARGETS) strips the executable; the libraries come as they were built, so every one
 # is stripped once in place.
