@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -591,15 +592,42 @@ public:
 
     bool moving() const { return m_moving; }
     void arrived() { m_moving = false; }
+    // The selector whose list has just closed, until its focus notice is told.
+    QComboBox *returning() const { return m_returning; }
+
+    // Returning from its list, a selector takes the focus before the item picked there becomes
+    // its text, and Qt then tells the new text as well: the focus notice waits for the pick, and
+    // tells the mode once.
+    void tellReturnLater(QComboBox *box)
+    {
+        QTimer::singleShot(0, box, [this, box] {
+            m_returning = nullptr;
+            if (!box->hasFocus())
+                return;
+            QAccessibleEvent focus(box, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        });
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched->isWidgetType()
-            && !m_moving) {
-            m_moving = true;
-            // Should no notice of the move follow, the next turn of the event loop ends it.
-            QTimer::singleShot(0, this, [this] { m_moving = false; });
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType()) {
+            if (!m_moving) {
+                m_moving = true;
+                // Should no notice of the move follow, the next turn of the event loop ends it.
+                QTimer::singleShot(0, this, [this] { m_moving = false; });
+            }
+            const auto *focus = static_cast<QFocusEvent *>(event);
+            if (type == QEvent::FocusIn && focus->reason() == Qt::PopupFocusReason
+                && qobject_cast<TComboBox *>(watched)) {
+                m_returning = static_cast<QComboBox *>(watched);
+                // Without a focus notice by the next turn of the event loop there is none to wait for.
+                QTimer::singleShot(0, this, [this] { m_returning = nullptr; });
+            }
+            if (type == QEvent::FocusIn)
+                tellListItemLater(watched);
         }
         return false;
     }
@@ -611,18 +639,52 @@ private:
         parent->installEventFilter(this);
     }
 
+    // Qt tells that a selector's list took the focus, "a list with 4 items", but not which item
+    // is current there: that follows, once.
+    static void tellListItemLater(QObject *watched)
+    {
+        auto *list = qobject_cast<QAbstractItemView *>(watched);
+        QWidget *owner = list ? list->window()->parentWidget() : nullptr;
+        auto *box = qobject_cast<TComboBox *>(owner);
+        if (!box || box->view() != list)
+            return;
+        QTimer::singleShot(0, list, [list] {
+            if (!list->hasFocus() || !list->currentIndex().isValid())
+                return;
+            QAccessibleEvent item(list, QAccessible::Focus);
+            item.setChild(list->currentIndex().row());
+            QAccessible::updateAccessibility(&item);
+        });
+    }
+
     bool m_moving = false;
+    QPointer<QComboBox> m_returning;
 };
 
 void noticeFilter(QAccessibleEvent *event)
 {
+    FocusMoves &moves = FocusMoves::instance();
+    QComboBox *returning = moves.returning();
+    if (returning && (event->object() == returning || event->object() == returning->lineEdit())) {
+        if (event->type() == QAccessible::Focus)
+            moves.tellReturnLater(returning);
+        return;
+    }
     switch (event->type()) {
     case QAccessible::Focus:
-        FocusMoves::instance().arrived();
+        moves.arrived();
         break;
+    case QAccessible::TextUpdated: {
+        // Qt tells a text set again to what it was, as a selector does with the item picked
+        // anew, as a change: a screen reader then reads the text again.
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        if (update->textRemoved() == update->textInserted())
+            return;
+        break;
+    }
     case QAccessible::TextSelectionChanged:
     case QAccessible::TextCaretMoved:
-        if (FocusMoves::instance().moving())
+        if (moves.moving())
             return;
         break;
     default:

@@ -1,8 +1,9 @@
 """What Orca itself says in the Messages window, one row of each page: the window is announced
 as a dialog, a tab with its place ("2 of 3"), a field's whole text when the focus lands at its
 end, a row's parts by name and role with nothing said twice (a value once per Tab, nothing
-unselected on the way) and no layered pane, a mode changed with Up or Down is spoken, and
-Where Am I names the row after a mode is typed or picked.
+unselected on the way) and no layered pane, a mode changed with Up or Down is spoken, the list
+of modes says its current item and a mode picked there once, and Where Am I names the row
+after a mode is typed or picked.
 
 Orca speaks through a speech server that writes each utterance to a transcript instead of a
 synthesiser (speech/transcript_speech.py), with "speak child position" turned on."""
@@ -160,6 +161,22 @@ def check(c):
 
         previous_page("Unsolicited", "3 of 3", "Hello", "2 of 3")
         row("Hello", "Hello message", app.TEXT_A, "Random", "Up", "Every")
+
+        # The list of modes says its current item once as it opens, and the mode picked there is
+        # said once: the Return, then Where Am I, say it twice in all.
+        said.mark()
+        x.key("alt+Down")
+        said.heard("the list of modes opens", "List with 3 items", "Every", "2 of 3")
+        x.key("Down")
+        lines = said.heard("the next mode in the list", "Random", "3 of 3")
+        c.expect_eq("times the current mode is said as the list opens, in %r" % lines, 1, lines.count("Every"))
+        said.mark()
+        x.key("Return")
+        said.heard("the mode picked from the list", "Hello message mode editable combo box", "Random")
+        x.key("KP_Enter")
+        lines = said.heard("Where Am I after the pick", "Hello message mode editable combo box", "Random",
+                           "Hello message mode editable combo box", "Random")
+        c.expect_eq("times the picked mode is said by Return and Where Am I, in %r" % lines, 2, lines.count("Random"))
         previous_page("Hello", "2 of 3", "Connection", "1 of 3")
         row("Connection", "Connection message", app.TEXT_A, "Random", "Up", "Every")
         said.mark()

@@ -22,6 +22,7 @@ private slots:
     void modeChangesAreAnnounced_data();
     void modeChangesAreAnnounced();
     void focusedTabBarLandsOnTheTabInFront();
+    void textSetAgainIsNotTold();
     void focusMoveIsToldOnce_data();
     void focusMoveIsToldOnce();
 };
@@ -159,6 +160,20 @@ void TestAnnouncements::modeChangesAreAnnounced()
             QTest::keyClick(combo, key == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
     }
 
+    if (how == QLatin1String("list")) {
+        // Back from its list, the selector tells where the focus is once the pick has become its
+        // mode, and tells neither the new text nor the new value on the way.
+        QTRY_VERIFY(!events.all().empty() && events.all().back().type == QAccessible::Focus);
+        QStringList told;
+        for (const AccessibleEvent &e : events.all()) {
+            if (e.object == combo || e.object == combo->lineEdit())
+                told << QString::number(int(e.type), 16);
+        }
+        told.removeDuplicates();
+        QCOMPARE(told, QStringList{QString::number(int(QAccessible::Focus), 16)});
+        QCOMPARE(box->text(QAccessible::Value), heard.last());
+        return;
+    }
     // Each change is announced once on the selector, and its edit field reports its new text.
     QCOMPARE(events.values(combo), heard);
     QCOMPARE(events.textAfter(combo->lineEdit(), QStringLiteral("Every")), heard.last());
@@ -191,6 +206,27 @@ void TestAnnouncements::focusedTabBarLandsOnTheTabInFront()
     QVERIFY(list->child(1)->state().focused);
     QVERIFY(!list->child(0)->state().focused);
     QVERIFY(!list->child(2)->state().focused);
+}
+
+// A text set again to what it was has not changed, and a screen reader would read it again.
+void TestAnnouncements::textSetAgainIsNotTold()
+{
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    combo->addItems({"Inactive", "Every"});
+    combo->setText(QStringLiteral("Every"));
+    window.show();
+    QVERIFY(activate(&window));
+    combo->setFocus();
+
+    AccessibleEvents events;
+    combo->lineEdit()->setText(QStringLiteral("Every"));
+    combo->lineEdit()->setText(QStringLiteral("Inactive"));
+    QCOMPARE(events.textAfter(combo->lineEdit(), QStringLiteral("Every")), QStringLiteral("Inactive"));
+    int told = 0;
+    for (const AccessibleEvent &e : events.all())
+        told += e.object == combo->lineEdit() && e.type == QAccessible::TextUpdated;
+    QCOMPARE(told, 1);
 }
 
 void TestAnnouncements::focusMoveIsToldOnce_data()
