@@ -349,6 +349,11 @@ void TestMainWindow::menuKeyboardMode_data()
     QTest::newRow("Alt, letter of Setup") << QStringList{"Alt", "S"} << "";
     QTest::newRow("F10, Right, Right, Enter on Setup") << QStringList{"F10", "Right", "Right", "Return"} << "";
     QTest::newRow("Alt, Enter on File") << QStringList{"Alt", "Return"} << "";
+    // "Hover" puts the pointer over Setup: the entry is highlighted, but the bar is not in its
+    // keyboard mode, and F10 and Alt still enter it.
+    QTest::newRow("pointer over Setup") << QStringList{"Hover"} << "";
+    QTest::newRow("pointer over Setup, F10") << QStringList{"Hover", "F10"} << "Setup1";
+    QTest::newRow("pointer over Setup, Alt, Right") << QStringList{"Hover", "Alt", "Right"} << "Help1";
 }
 
 void TestMainWindow::menuKeyboardMode()
@@ -360,7 +365,12 @@ void TestMainWindow::menuKeyboardMode()
     const QString log = Form1->Memo1->toPlainText();
     auto *bar = static_cast<TMainMenu *>(Form1->menuBar());
     for (const QString &key : keys) {
-        if (key == QLatin1String("Alt")) {
+        if (key == QLatin1String("Hover")) {
+            // From outside the bar, so that the pointer really moves onto the entry.
+            QTest::mouseMove(window, Form1->Memo1->mapTo(Form1, Form1->Memo1->rect().center()));
+            QTest::mouseMove(window, bar->mapTo(Form1, bar->actionGeometry(Form1->Setup1).center()));
+            QTRY_COMPARE(bar->activeAction(), Form1->Setup1);
+        } else if (key == QLatin1String("Alt")) {
             QTest::keyPress(window, Qt::Key_Alt);
             QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
         } else {
@@ -369,8 +379,10 @@ void TestMainWindow::menuKeyboardMode()
         }
     }
     if (highlighted.isEmpty()) {
-        // Out of the mode, with the focus back in the log and nothing run or typed.
-        QTRY_VERIFY(!bar->activeAction());
+        // Out of the mode, with the focus back in the log and nothing run or typed; only the
+        // pointer still highlights the entry under it.
+        if (!keys.contains(QLatin1String("Hover")))
+            QTRY_VERIFY(!bar->activeAction());
         QVERIFY(!bar->inKeyboardMode());
         QCOMPARE(focusedComponent(), QStringLiteral("Memo1"));
         QTest::qWait(20);

@@ -593,7 +593,14 @@ void TestToolkit::pasteIntoSingleLine()
     if (target == memo || !pasted.contains(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
         QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(), QStringLiteral("[]"));
+        return;
     }
+    // The cursor is where the joined text ends, before the closing bracket, so that what is
+    // typed next follows it: a CR LF that becomes one space takes the cursor back by one.
+    typeText(handle, QStringLiteral("|"));
+    QString typed = expected;
+    typed.insert(typed.size() - 1, QLatin1Char('|'));
+    QCOMPARE(text(), typed);
 }
 
 void TestToolkit::unownedAltChordsTypeNothing_data()

@@ -48,6 +48,9 @@ def check(c):
     turn(mode3, DOWN, 1)
     turn(number3, UP, 2)
     turn(unsolicited, UP, 1)
+    # One notch alone: turned back at once, a page shown and a focus moved would go unseen.
+    c.expect_eq("row 3 after one notch up over the tabs", before, values())
+    c.expect(a.state(text16, "focused"), "row 16's text lost the focus to one notch over the tabs")
     turn(unsolicited, DOWN, 1)
     c.expect_eq("row 3 after the wheel over controls without the focus", before, values())
     # What is typed next goes where the focus was.
