@@ -123,6 +123,7 @@ private slots:
     void focusMarkShownFromTheStart();
     void pageKeysTurnThePage_data();
     void pageKeysTurnThePage();
+    void logLinesReadWhereShown();
     void textsReadWhole_data();
     void textsReadWhole();
 };
@@ -1037,6 +1038,49 @@ void TestToolkit::pageKeysTurnThePage()
     QVERIFY(pages->widget(page)->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(static_cast<TComboBox *>(controls[1][1])->text(), QStringLiteral("Every"));
     QCOMPARE(static_cast<TSpinEdit *>(controls[1][2])->value(), 5);
+}
+
+// Each line of the log is read where it is shown, the first character of each below the one
+// before, and a line as shown, a long entry wrapping onto several; the whole text is one run.
+void TestToolkit::logLinesReadWhereShown()
+{
+    TMemo memo;
+    memo.resize(300, 200);
+    memo.setWordWrap(true);
+    const QStringList lines{QStringLiteral("2006-07-12 1157  Con>Good night, 73"),
+                            QStringLiteral("2006-07-12 1207  Uns>")
+                                + QStringLiteral("Hello, CQ from the north. ").repeated(4),
+                            QStringLiteral("2006-07-12 1208  Hlo>Hello")};
+    memo.setLines(lines);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QAccessibleTextInterface *reading = accessible(&memo)->textInterface();
+    QVERIFY(reading);
+    const QString all = lines.join(QLatin1Char('\n'));
+    QCOMPARE(reading->characterCount(), int(all.size()));
+    int start = -1, end = -1;
+    reading->attributes(all.size() - 1, &start, &end);
+    QCOMPARE(std::make_pair(start, end), std::make_pair(0, int(all.size())));
+
+    // Line by line from the top, as flat review goes.
+    QStringList shown;
+    QList<int> tops;
+    for (int at = 0; at < reading->characterCount(); at = end) {
+        shown << reading->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, at);
+        const QRect first = reading->characterRect(at);
+        QVERIFY(QRect(memo.viewport()->mapToGlobal(QPoint(0, 0)), memo.viewport()->size()).contains(first.center()));
+        QCOMPARE(reading->offsetAtPoint(first.topLeft() + QPoint(first.width() / 4, first.height() / 2)), at);
+        tops << first.top();
+    }
+    QVERIFY2(shown.size() > lines.size(), "the long entry wraps");
+    QCOMPARE(shown.join(QString()), all);
+    QCOMPARE(shown.first(), lines.first() + QLatin1Char('\n'));
+    QCOMPARE(shown.last(), lines.last());
+    for (int i = 1; i < tops.size(); ++i)
+        QVERIFY2(
+            tops[i] > tops[i - 1],
+            qPrintable(QStringLiteral("line %1 at %2, the one before at %3").arg(i).arg(tops[i]).arg(tops[i - 1])));
 }
 
 void TestToolkit::textsReadWhole_data()

@@ -13,9 +13,14 @@
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -287,6 +292,171 @@ private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
     // A hidden text is not read out, as a password field's is not.
     QString shownText() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
+};
+
+// The text of a multi-line text control as a screen reader reads it. Qt reports every line's
+// first character at the same place, so flat review read the log's lines as one, and a
+// magnifier following the caret went wrong: here each character is where the control draws it.
+// The whole text is one run, as in a single-line field.
+class MemoAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface
+{
+public:
+    explicit MemoAccessible(QPlainTextEdit *memo)
+        : QAccessibleWidget(memo, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.multiLine = true;
+        s.readOnly = memo()->isReadOnly();
+        s.editable = !memo()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return memo()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value)
+            QAccessibleWidget::setText(t, text);
+        else if (!memo()->isReadOnly())
+            memo()->setPlainText(text);
+    }
+
+    // Text
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor cursor = memo()->textCursor();
+        if (index == 0 && cursor.hasSelection()) {
+            *start = cursor.selectionStart();
+            *end = cursor.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor cursor = memo()->textCursor();
+        cursor.clearSelection();
+        memo()->setTextCursor(cursor);
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor cursor = cursorAt(start);
+        cursor.setPosition(qBound(0, end, characterCount()), QTextCursor::KeepAnchor);
+        memo()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return memo()->textCursor().position(); }
+    void setCursorPosition(int position) override { memo()->setTextCursor(cursorAt(position)); }
+    QString text(int start, int end) const override { return memo()->toPlainText().mid(start, end - start); }
+    int characterCount() const override { return memo()->document()->characterCount() - 1; }
+
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const QRect at = memo()->cursorRect(cursorAt(offset));
+        const QRect next = memo()->cursorRect(cursorAt(offset + 1));
+        // The character ends where the next one starts, unless the line ends with it.
+        int width = next.top() == at.top() ? next.left() - at.left() : 0;
+        if (width <= 0)
+            width = QFontMetrics(memo()->font()).horizontalAdvance(text(offset, offset + 1));
+        const QRect character(at.left(), at.top(), qMax(width, 1), at.height());
+        return {memo()->viewport()->mapToGlobal(character.topLeft()), character.size()};
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = memo()->viewport()->mapFromGlobal(point);
+        if (!memo()->viewport()->rect().contains(local))
+            return -1;
+        return memo()->cursorForPosition(local).position();
+    }
+
+    void scrollToSubstring(int start, int end) override
+    {
+        QTextCursor cursor = cursorAt(end);
+        memo()->setTextCursor(cursor);
+        memo()->ensureCursorVisible();
+        cursor.setPosition(qBound(0, start, characterCount()));
+        memo()->setTextCursor(cursor);
+        memo()->ensureCursorVisible();
+    }
+
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+
+    // A line is a line as shown: a long entry of the log wraps onto several.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        if (boundary != QAccessible::LineBoundary || offset < 0 || offset > characterCount())
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        const QTextBlock block = memo()->document()->findBlock(offset);
+        const QTextLayout *layout = block.layout();
+        const QTextLine line = layout ? layout->lineForTextPosition(offset - block.position()) : QTextLine();
+        if (!line.isValid())
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        *start = block.position() + line.textStart();
+        *end = *start + line.textLength();
+        // The line break belongs to the line it ends.
+        if (line.lineNumber() == layout->lineCount() - 1 && block.next().isValid())
+            ++*end;
+        return text(*start, *end);
+    }
+
+    // Editable text
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (memo()->isReadOnly())
+            return;
+        QTextCursor cursor = cursorAt(start);
+        cursor.setPosition(qBound(0, end, characterCount()), QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    }
+
+private:
+    QPlainTextEdit *memo() const { return static_cast<QPlainTextEdit *>(widget()); }
+    QTextCursor cursorAt(int offset) const
+    {
+        QTextCursor cursor(memo()->document());
+        cursor.setPosition(qBound(0, offset, characterCount()));
+        return cursor;
+    }
 };
 
 QTabWidget *pageControlOf(const QWidget *page)
@@ -703,6 +873,8 @@ QAccessibleInterface *toolkitAccessible(const QString &className, QObject *objec
     if (className == QLatin1String("TEdit")
         || (className == QLatin1String("QLineEdit") && qobject_cast<TComboBox *>(widget->parentWidget())))
         return new LineEditAccessible(static_cast<QLineEdit *>(widget));
+    if (className == QLatin1String("TMemo"))
+        return new MemoAccessible(static_cast<QPlainTextEdit *>(widget));
     if (className == QLatin1String("TComboBox"))
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
     if (className == QLatin1String("TPageControl"))

@@ -15,6 +15,7 @@
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    installAccessibility();
     setTabChangesFocus(true);
     setScrollBars(ssNone);
     // A word wider than the view runs on behind the scroll bar rather than being broken anywhere:

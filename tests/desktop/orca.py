@@ -2,8 +2,9 @@
 as a dialog, a tab with its place ("2 of 3"), a field's whole text when the focus lands at its
 end, a row's parts by name and role with nothing said twice (a value once per Tab, nothing
 unselected on the way) and no layered pane, a mode changed with Up or Down is spoken, the list
-of modes says its current item and a mode picked there once, and Where Am I names the row
-after a mode is typed or picked.
+of modes says its current item and a mode picked there once, Where Am I names the row after a
+mode is typed or picked, an Orca restarted meets the window as a dialog, and flat review reads
+the main window's log line by line.
 
 Orca speaks through a speech server that writes each utterance to a transcript instead of a
 synthesiser (speech/transcript_speech.py), with "speak child position" turned on."""
@@ -200,6 +201,23 @@ def check(c):
         said.mark()
         app.close(x, messages)
         said.heard("back in the main window", "Zemlo by Kestrin frame")
+
+        # Flat review reads the log line by line as it is shown: one entry's date at most on a
+        # line, and the second entry on a line after the first.
+        said.mark()
+        x.key("KP_Subtract")
+        said.heard("flat review starts on the log's first word", "Entering flat review", "2006-07-12")
+        review = []
+        for key in ("KP_Up", "KP_Page_Up", "KP_Page_Up"):
+            said.mark()
+            x.key(key)
+            review.append(wait_until(lambda: said.lines()[said.start:], 15, "flat review reads a line")[0])
+        c.expect_eq("entries on each line of flat review, in %r" % review, [1, 0, 1],
+                    [line.count("2006-07-12") for line in review])
+        c.expect("Con>QRV" in review[2], "the second entry is not on the third line of flat review: %r" % review)
+        said.mark()
+        x.key("KP_Subtract")
+        said.heard("flat review ends", "Leaving flat review")
         app.end(c, p, main)
     finally:
         orca.kill()
