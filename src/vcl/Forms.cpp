@@ -72,6 +72,7 @@ void TForm::applyWindowSettings()
     role.systemMenu = m_borderIcons.testFlag(biSystemMenu);
     role.minimize = m_borderIcons.testFlag(biMinimize);
     role.maximize = m_borderIcons.testFlag(biMaximize) && m_borderStyle == bsSizeable;
+    role.fixed = m_borderStyle == bsSingle;
     setWindowFlags(FormWindow::flags(role));
     m_window->setFixed(m_borderStyle == bsSingle);
     m_window->setCentred(m_position == poScreenCenter);

@@ -78,6 +78,12 @@ Qt::WindowFlags FormWindow::flags(const Role &role)
         flags |= Qt::WindowMinimizeButtonHint;
     if (role.maximize)
         flags |= Qt::WindowMaximizeButtonHint;
+#ifdef Q_OS_WIN
+    // Windows gives a fixed window the thin frame of a classic single border, which it neither
+    // resizes nor maximises; with the sizing frame Qt otherwise gives it, it would offer both.
+    if (role.fixed)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+#endif
     return flags;
 }
 

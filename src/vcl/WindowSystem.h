@@ -52,6 +52,7 @@ public:
         bool systemMenu = true;
         bool minimize = true;
         bool maximize = true;
+        bool fixed = false;
     };
     // The window flags that give the window its role and title bar buttons.
     static Qt::WindowFlags flags(const Role &role);

@@ -1,5 +1,5 @@
 """The real Windows program under Wine, looked at from outside: the main window's title and
-client size, Alt+M opens the Messages window on its Unsolicited page and each tab's letter shows
+client size, fixed, Alt+M opens the Messages window on its Unsolicited page and each tab's letter shows
 another page, Alt+F4
 closes both, and the program then ends with exit status 0.
 
@@ -43,6 +43,14 @@ def check(c):
     c.expect_eq("client width", app.MAIN_WIDTH, w)
     c.expect(app.MAIN_BELOW_MENU < h < app.MAIN_BELOW_MENU + 42,
              "client height %d is not %d plus a menu bar" % (h, app.MAIN_BELOW_MENU))
+    # A fixed window: the window manager offers no maximise or resize, and refuses a resize
+    # request from another client.
+    offered = {a for a in x.allowed_actions(main)
+               if a.startswith(("_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_RESIZE"))}
+    c.expect_eq("maximise or resize offered by the window manager", set(), offered)
+    x.request_size(main, 1000, 700)
+    x.wm_sync(main)
+    c.expect_eq("size after a resize request", (w, h), x.geometry(main)[2:])
     keep = os.environ.get("ZEMLO_KEEP_SHOTS")
     if keep:
         save_framed(x, main, os.path.join(keep, "windows-main-window.png"))
