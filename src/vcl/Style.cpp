@@ -2,10 +2,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -104,27 +104,51 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        const QString key = QStringLiteral("zemlo-edit-%1x%2-%3-%4-%5-%6-%7")
-                                .arg(option->rect.width())
-                                .arg(option->rect.height())
-                                .arg(uint(option->state))
-                                .arg(option->palette.cacheKey())
-                                .arg(frame->lineWidth)
-                                .arg(uint(frame->features))
-                                .arg(int(option->direction));
-        QPixmap panel;
-        if (!QPixmapCache::find(key, &panel)) {
-            panel = QPixmap(option->rect.size());
-            panel.fill(Qt::transparent);
+        const PanelKey key{option->rect.size(), uint(option->state),   option->palette.cacheKey(),
+                           frame->lineWidth,    uint(frame->features), option->direction};
+        auto found = m_panels.constFind(key);
+        if (found == m_panels.constEnd()) {
+            // Sizes, states and palettes are few; a palette changed many times leaves copies that
+            // are never asked for again.
+            if (m_panels.size() >= MaxPanels)
+                m_panels.clear();
+            QPixmap drawn(option->rect.size());
+            drawn.fill(Qt::transparent);
             QStyleOptionFrame atOrigin(*frame);
             atOrigin.rect.moveTo(0, 0);
-            QPainter onPanel(&panel);
+            QPainter onPanel(&drawn);
             QProxyStyle::drawPrimitive(element, &atOrigin, &onPanel, widget);
             onPanel.end();
-            QPixmapCache::insert(key, panel);
+            found = m_panels.insert(key, drawn);
         }
+        const QPixmap &panel = *found;
         painter->drawPixmap(option->rect.topLeft(), panel);
     }
+
+private:
+    // What a panel's pixels depend on; a key of numbers, not a formatted string, since the panels
+    // are looked up at every paint of every field.
+    struct PanelKey
+    {
+        QSize size;
+        uint state;
+        qint64 palette;
+        int lineWidth;
+        uint features;
+        Qt::LayoutDirection direction;
+        bool operator==(const PanelKey &other) const
+        {
+            return size == other.size && state == other.state && palette == other.palette
+                && lineWidth == other.lineWidth && features == other.features && direction == other.direction;
+        }
+        friend size_t qHash(const PanelKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.size.width(), key.size.height(), key.state, key.palette, key.lineWidth,
+                              key.features, int(key.direction));
+        }
+    };
+    static constexpr qsizetype MaxPanels = 64;
+    mutable QHash<PanelKey, QPixmap> m_panels;
 };
 
 } // namespace
