@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -102,6 +103,8 @@ private slots:
     void comboBoxPicksItems();
     void comboBoxListOpensAsQtDrawsIt();
     void comboBoxAccessibleList();
+    void fieldsNameWhatTheyControl_data();
+    void fieldsNameWhatTheyControl();
     void textFieldsDrawAsFusion_data();
     void textFieldsDrawAsFusion();
     void standardIconsAsFusion_data();
@@ -369,6 +372,46 @@ void TestToolkit::comboBoxAccessibleList()
     box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(!combo->view()->isVisible());
     QVERIFY(!box->state().expanded);
+}
+
+void TestToolkit::fieldsNameWhatTheyControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("signal");
+    for (const char *control : {"field", "selector"}) {
+        for (const char *signal : {"text", "Enter"})
+            QTest::addRow("%s, %s", control, signal) << control << signal;
+    }
+}
+
+void TestToolkit::fieldsNameWhatTheyControl()
+{
+    // A screen reader asks a text field which objects it controls: those connected to its text
+    // changes and to Enter, as Qt's own fields tell.
+    QFETCH(QString, control);
+    QFETCH(QString, signal);
+    QWidget window;
+    auto *combo = new TComboBox(&window);
+    QLineEdit *edit = control == QLatin1String("field") ? new TEdit(&window) : combo->lineEdit();
+    auto *label = new QLabel(&window);
+    auto *unrelated = new QLabel(&window);
+    if (signal == QLatin1String("text"))
+        connect(edit, &QLineEdit::textChanged, label, &QLabel::setText);
+    else
+        connect(edit, &QLineEdit::returnPressed, label, &QLabel::clear);
+    connect(&window, &QObject::objectNameChanged, unrelated, &QLabel::clear);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(field);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QList<QAccessibleInterface *> controlled;
+    for (const auto &relation : field->relations(QAccessible::Controlled))
+        controlled << relation.first;
+    // A selector's own part listens to its field as well.
+    QVERIFY(controlled.contains(QAccessible::queryAccessibleInterface(label)));
+    QVERIFY(!controlled.contains(QAccessible::queryAccessibleInterface(unrelated)));
+    QCOMPARE(controlled.contains(QAccessible::queryAccessibleInterface(combo)), control == QLatin1String("selector"));
 }
 
 void TestToolkit::textFieldsDrawAsFusion_data()

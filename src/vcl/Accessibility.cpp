@@ -172,8 +172,20 @@ public:
     explicit LineEditAccessible(QLineEdit *edit)
         : QAccessibleWidget(edit, QAccessible::EditableText)
     {
-        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
-        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    // The signals whose receivers the field controls, looked up when a screen reader first asks:
+    // Qt asks for an interface at every accessibility event, with no screen reader too, and the
+    // look-up by signature was most of the cost of making one.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        if (!m_controlling) {
+            auto *self = const_cast<LineEditAccessible *>(this);
+            self->addControllingSignal(QByteArrayLiteral("textChanged(QString)"));
+            self->addControllingSignal(QByteArrayLiteral("returnPressed()"));
+            self->m_controlling = true;
+        }
+        return QAccessibleWidget::relations(match);
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -292,6 +304,7 @@ private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
     // A hidden text is not read out, as a password field's is not.
     QString shownText() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
+    bool m_controlling = false;
 };
 
 // The text of a multi-line text control as a screen reader reads it. Qt reports every line's
