@@ -844,8 +844,37 @@ private:
     QPointer<QComboBox> m_returning;
 };
 
+// A window not shown yet has nothing to tell: building it and filling in its values made Qt
+// announce every control, several times over, and a screen reader worked through all of it
+// before it announced the window, seconds after it appeared. A reader meets such a window only
+// when it appears, and then reads the controls as they are.
+bool neverShown(const QAccessibleEvent *event)
+{
+    static const char shownProperty[] = "toolkitWindowShown";
+    QObject *object = event->object();
+    if (!object || !object->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QAccessible::ObjectCreated:
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::ParentChanged:
+        return false;
+    default:
+        break;
+    }
+    QWidget *window = static_cast<QWidget *>(object)->window();
+    if (window->isVisible()) {
+        if (!window->property(shownProperty).toBool())
+            window->setProperty(shownProperty, true);
+        return false;
+    }
+    return !window->property(shownProperty).toBool();
+}
+
 void noticeFilter(QAccessibleEvent *event)
 {
+    if (neverShown(event))
+        return;
     FocusMoves &moves = FocusMoves::instance();
     QComboBox *returning = moves.returning();
     if (returning && (event->object() == returning || event->object() == returning->lineEdit())) {

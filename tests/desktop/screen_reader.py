@@ -1,8 +1,9 @@
 """What a screen reader meets in the real program, read and heard through AT-SPI: the Messages
-window is a dialog at every showing, modal while shown and no longer once closed, focus lands
-on a tab that says it is 1, 2 or 3 of 3, no layered pane stands between a page and its window,
-every control of the eighteen message rows has a name of its own that does not repeat its
-role, and every change of a mode (Up, Down, typing, the list) is announced on the selector and its text."""
+window is a dialog at every showing, modal while shown and no longer once closed, nothing of
+its building is told before its first showing, focus lands on a tab that says it is 1, 2 or 3
+of 3, no layered pane stands between a page and its window, every control of the eighteen
+message rows has a name of its own that does not repeat its role, and every change of a mode
+(Up, Down, typing, the list) is announced on the selector and its text."""
 
 from gi.repository import GLib
 
@@ -108,6 +109,12 @@ def check(c):
     c.expect(a.state(window, "modal"), "the Messages window is modal while shown")
     events.wait("the Messages dialog is activated", lambda e: e.type == "window:activate"
                 and e.role == "dialog" and e.name == app.MESSAGES_TITLE)
+    # Building the windows and filling in their values told nothing: a reader works through every
+    # such notice before it announces the window.
+    noise = [e for e in events.seen[:events.start]
+             if e.type.startswith(("object:text-changed", "object:property-change:accessible-name",
+                                   "object:value-changed", "object:selection-changed"))]
+    c.expect_eq("changes told from the start until the Messages window's first showing", [], noise[:10])
     events.wait("the focus lands on the Unsolicited tab", focused("page tab", "Unsolicited"))
     check_tabs(c, a, window, "Unsolicited")
 

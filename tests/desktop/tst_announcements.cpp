@@ -2,6 +2,7 @@
 #include "vcl/Accessibility.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@ private slots:
     void modeChangesAreAnnounced_data();
     void modeChangesAreAnnounced();
     void focusedTabBarLandsOnTheTabInFront();
+    void windowNotShownYetTellsNothing();
     void textSetAgainIsNotTold();
     void focusMoveIsToldOnce_data();
     void focusMoveIsToldOnce();
@@ -209,6 +211,45 @@ void TestAnnouncements::focusedTabBarLandsOnTheTabInFront()
 }
 
 // A text set again to what it was has not changed, and a screen reader would read it again.
+// Building a window and filling in its values tells a screen reader nothing until the window is
+// first shown; from then on its changes are told, hidden or not.
+void TestAnnouncements::windowNotShownYetTellsNothing()
+{
+    AccessibleEvents events;
+    TForm form;
+    auto *client = new QWidget;
+    auto *edit = new TEdit(client);
+    auto *combo = new TComboBox(client);
+    auto *spin = new TSpinEdit(client);
+    form.setCentralWidget(client);
+    edit->setAccessibleName(QStringLiteral("Hello message"));
+    edit->setText(QStringLiteral("Good night, 73"));
+    combo->addItems({"Inactive", "Every", "Random"});
+    combo->setText(QStringLiteral("Random"));
+    combo->setAccessibleName(QStringLiteral("Hello message mode"));
+    spin->setValue(15);
+    spin->setEnabled(false);
+    form.Loaded();
+    const auto toldOfForm = [&] {
+        QStringList told;
+        for (const AccessibleEvent &e : events.all()) {
+            if (e.object == &form || form.isAncestorOf(qobject_cast<QWidget *>(e.object)))
+                told << QStringLiteral("%1 %2").arg(e.object->metaObject()->className()).arg(int(e.type), 0, 16);
+        }
+        return told;
+    };
+    QCOMPARE(toldOfForm(), QStringList());
+
+    form.show();
+    QVERIFY(activate(&form));
+    QTRY_VERIFY(toldOfForm().contains(QStringLiteral("TForm %1").arg(int(QAccessible::ObjectShow), 0, 16)));
+
+    form.hide();
+    events.clear();
+    edit->setText(QStringLiteral("Hello, CQ from the north"));
+    QCOMPARE(events.textAfter(edit, QStringLiteral("Good night, 73")), QStringLiteral("Hello, CQ from the north"));
+}
+
 void TestAnnouncements::textSetAgainIsNotTold()
 {
     QWidget window;
