@@ -3,12 +3,14 @@ client size, fixed, Alt+M opens the Messages window on its Unsolicited page and 
 another page, Alt+F4
 closes both, and the program then ends with exit status 0.
 
-Arguments: the command that runs a Windows program under Wine (tools/windows/wine-run.sh and
-its options). When --program names a ZIP, the package is unpacked into the session and the
+Arguments: [--icons DIR] and the command that runs a Windows program under Wine
+(tools/windows/wine-run.sh and its options). DIR holds the icon's pixels as the build decoded
+them (16.argb, 32.argb); with it, the window's icon must show them. When --program names a ZIP, the package is unpacked into the session and the
 program is started from there on the session's own fresh Wine prefix. Set ZEMLO_KEEP_SHOTS to
 a folder to keep pictures of both windows, frames included."""
 
 import os
+import struct
 import zipfile
 
 from kit import app, settled, wait_until
@@ -23,7 +25,11 @@ PAGES = (("Connection", "alt+c"), ("Hello", "alt+h"), ("Unsolicited", "alt+u"))
 
 def check(c):
     x = c.x
-    c.require(c.args, "no command to run the program under Wine was given")
+    args = list(c.args)
+    icons = None
+    if args[:1] == ["--icons"]:
+        icons, args = args[1], args[2:]
+    c.require(args, "no command to run the program under Wine was given")
     program = c.program
     if program.endswith(".zip"):
         with zipfile.ZipFile(program) as z:
@@ -31,7 +37,7 @@ def check(c):
             top = z.namelist()[0].split("/")[0]
         program = os.path.join(c.session.dir, top, "zemlo.exe")
         c.require(os.path.exists(program), "the package has no zemlo.exe in its folder")
-    p = c.start(argv=list(c.args) + [program], name="zemlo.exe")
+    p = c.start(argv=args + [program], name="zemlo.exe")
     main = x.find(app.MAIN_TITLE, FIRST_START)
     x.activate_and_wait(main, 30)
     # Wine answers no _NET_WM_PING that the kit can see, so the kit's settle() cannot serve here:
@@ -43,6 +49,8 @@ def check(c):
     c.expect_eq("client width", app.MAIN_WIDTH, w)
     c.expect(app.MAIN_BELOW_MENU < h < app.MAIN_BELOW_MENU + 42,
              "client height %d is not %d plus a menu bar" % (h, app.MAIN_BELOW_MENU))
+    if icons:
+        expect_icon(c, main, icons)
     # A fixed window: the window manager offers no maximise or resize, and refuses a resize
     # request from another client.
     offered = {a for a in x.allowed_actions(main)
@@ -88,3 +96,23 @@ def save_framed(x, window, path):
     from kit.xwin import write_png
     fx, fy, fw, fh = x.frame_geometry(window)
     write_png(path, *x.image(x.root, (fx, fy, fw, fh)))
+
+
+def expect_icon(c, window, folder):
+    """The window's icon, as Wine hands it to the window manager from the big and small icons
+    of Windows, holds the program's 32- and 16-pixel images. Windows keeps them premultiplied,
+    so a nearly transparent pixel may come back one step off in a colour."""
+    images = {}
+    v = list(c.x.prop(window, "_NET_WM_ICON") or [])
+    while len(v) >= 2:
+        w, h = v[0], v[1]
+        images[(w, h)] = v[2:2 + w * h]
+        v = v[2 + w * h:]
+    c.expect_eq("window icon sizes", [(16, 16), (32, 32)], sorted(images))
+    for size in (16, 32):
+        with open(os.path.join(folder, "%d.argb" % size), "rb") as f:
+            want = struct.unpack("<%dI" % (size * size), f.read())
+        got = images.get((size, size), [])
+        off = sum(1 for a, b in zip(want, got) if a != b and ((a >> 24) >= 32 or (a >> 24) != (b >> 24)))
+        c.expect(len(got) == len(want) and off == 0,
+                 "the %d-pixel window icon is not the program's: %d pixels differ" % (size, off))
