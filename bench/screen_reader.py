@@ -3,7 +3,7 @@
 plain-Qt program of the same windows (bench/plain_qt.cpp), and writes the figures into the
 notes of bench/RESULTS.md, which bench/run.py keeps.
 
-  bench/screen_reader.py [-n RUNS] [--openings N] [--build DIR] [--print-only]
+  bench/screen_reader.py [-n RUNS] [--openings N] [--build DIR] [--compare NAME=PATH] [--print-only]
 
 Each run starts a private session (Xvfb, openbox, the session and accessibility buses), Orca 43
 speaking into a transcript (tests/desktop/speech), then the program, and opens the Messages
@@ -99,22 +99,30 @@ def fmt(seconds):
 
 
 def section(results, runs, openings, command):
+    names = [n for n in results if n != "floor"]
     lines = [BEGIN, "## A screen reader at the opening of the Messages window", "",
-             "Made by `%s` on %s (%d runs of %d openings each, alternated). From the Alt+M chord to the "
-             "first utterance of Orca 43 (into a transcript, no synthesiser), under openbox with the "
-             "accessibility bus up and Orca started before the program. Medians [min..max], seconds:"
+             "Made by `%s` on %s (%d runs of %d openings each, the programs alternated). From the Alt+M "
+             "chord to Orca 43's announcement of the window (into a transcript, no synthesiser), under "
+             "openbox with the accessibility bus up and Orca started before the program. Medians "
+             "[min..max], seconds, and the ratio of medians to plain Qt's:"
              % (command, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs, openings), "",
-             "| opening | plain Qt | program | program/plain Qt |", "|---|---|---|---|"]
+             "| opening | plain Qt | " + " | ".join(names) + " |", "|---|---|" + "---|" * len(names)]
     for label, pick in (("first", lambda r: r[:1]), ("later", lambda r: r[1:])):
-        figures = {}
-        for name in ("floor", "program"):
+        cells = []
+        floor = None
+        for name in ["floor"] + names:
             values = [v for run in results[name] for v in pick(run)]
-            figures[name] = (statistics.median(values), min(values), max(values)) if values else None
-        if not figures["floor"] or not figures["program"]:
-            continue
-        f, p = figures["floor"], figures["program"]
-        lines.append("| %s | %s [%s..%s] | %s [%s..%s] | %.2f |" % (
-            label, fmt(f[0]), fmt(f[1]), fmt(f[2]), fmt(p[0]), fmt(p[1]), fmt(p[2]), p[0] / f[0]))
+            if not values:
+                break
+            median = statistics.median(values)
+            cell = "%s [%s..%s]" % (fmt(median), fmt(min(values)), fmt(max(values)))
+            if floor is None:
+                floor = median
+            else:
+                cell += ", %.2f" % (median / floor)
+            cells.append(cell)
+        else:
+            lines.append("| %s | %s |" % (label, " | ".join(cells)))
     lines += ["", "Timings depend on the machine's load; they are quoted here and decide no test.", END]
     return "\n".join(lines)
 
@@ -138,17 +146,23 @@ def main():
     ap.add_argument("--openings", type=int, default=4, help="openings in each run (default 4)")
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build folder (default build)")
     ap.add_argument("--output", default=os.path.join(ROOT, "bench", "RESULTS.md"))
+    ap.add_argument("--compare", action="append", default=[], metavar="NAME=PATH",
+                    help="also measure another build of the program, in the same rounds")
     ap.add_argument("--print-only", action="store_true", help="print the section; write nothing")
     a = ap.parse_args()
     check = orca_check()
     programs = {"floor": os.path.join(a.build, "bench", "plain_qt"), "program": os.path.join(a.build, "zemlo")}
-    results = {"floor": [], "program": []}
+    for extra in a.compare:
+        name, _, path = extra.partition("=")
+        programs[name] = os.path.abspath(path)
+    results = {name: [] for name in programs}
     for run in range(a.runs):
         for name, program in programs.items():
             heard = one_run(program, a.openings, check)
             results[name].append(heard)
-            print("run %d %-7s %s" % (run + 1, name, " ".join(fmt(h) for h in heard)), flush=True)
-    command = "bench/screen_reader.py -n %d --openings %d" % (a.runs, a.openings)
+            print("run %d %-8s %s" % (run + 1, name, " ".join(fmt(h) for h in heard)), flush=True)
+    command = "bench/screen_reader.py -n %d --openings %d%s" % (
+        a.runs, a.openings, "".join(" --compare %s=..." % extra.partition("=")[0] for extra in a.compare))
     text = section(results, a.runs, a.openings, command)
     print(text)
     if not a.print_only:
