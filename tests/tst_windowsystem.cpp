@@ -51,6 +51,9 @@ void TestWindowSystem::centredFramePosition_data()
     QTest::newRow("panels on two sides") << QSize(789, 619) << QRect(48, 24, 1024, 720) << QPoint(165, 74);
     QTest::newRow("second screen") << QSize(800, 400) << QRect(1920, 0, 1280, 1024) << QPoint(2160, 312);
     QTest::newRow("exactly the work area") << QSize(1024, 744) << QRect(0, 24, 1024, 744) << QPoint(0, 24);
+    QTest::newRow("wider than a small screen") << QSize(798, 405) << QRect(0, 0, 640, 480) << QPoint(0, 37);
+    QTest::newRow("larger than a small work area") << QSize(789, 619) << QRect(0, 24, 640, 456) << QPoint(0, 24);
+    QTest::newRow("larger, on a second screen") << QSize(789, 619) << QRect(1920, 0, 640, 480) << QPoint(1920, 0);
 }
 
 void TestWindowSystem::centredFramePosition()

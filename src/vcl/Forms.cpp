@@ -74,6 +74,7 @@ void TForm::applyWindowSettings()
     role.maximize = m_borderIcons.testFlag(biMaximize) && m_borderStyle == bsSizeable;
     role.fixed = m_borderStyle == bsSingle;
     setWindowFlags(FormWindow::flags(role));
+    m_window->setDialog(role.dialog);
     m_window->setFixed(m_borderStyle == bsSingle);
     m_window->setCentred(m_position == poScreenCenter);
 
@@ -109,8 +110,10 @@ void TForm::setVisible(bool visible)
     }
     const bool showing = visible && !isVisible();
     QMainWindow::setVisible(visible);
-    if (visible)
+    if (visible) {
         TypeAhead::windowShown(windowHandle());
+        m_window->shown();
+    }
     // The control with the focus shows its mark from the start, as after a Tab: Qt's style marks
     // a focused tab only once the focus has moved by keyboard in the window, and a showing
     // starts the window afresh.

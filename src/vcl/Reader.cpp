@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Classes.h"
 #include "TypeAhead.h"
+#include "WindowSystem.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -114,11 +115,14 @@ void bindHandlers(QWidget *form)
         // A window that a modal window blocks runs no command, neither when the entry or button
         // fires nor when its handler's turn comes: Qt blocks only the mouse and the keys, while
         // QAction::trigger() and QAbstractButton::click(), which the accessibility interface's
-        // Press calls, still fire.
+        // Press calls, still fire. The command brings the blocking window back instead, since
+        // that may have been minimised on its own.
         // Keys typed meanwhile wait for the command, and for the window it opens.
         auto dispatch = [form, handler, component] {
-            if (isBlockedByModal(form))
+            if (isBlockedByModal(form)) {
+                raiseModalWindow();
                 return;
+            }
             TypeAhead::commandFired();
             QTimer::singleShot(0, form, [form, handler, sender = QPointer<QObject>(component)] {
                 if (sender && !isBlockedByModal(form))

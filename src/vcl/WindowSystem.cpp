@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,6 +11,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#if defined(ZEMLO_XCB)
+#include <xcb/xcb.h>
+#endif
+
+#include <algorithm>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -32,6 +45,202 @@ bool sizedByCompositor()
 
 constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+#if defined(ZEMLO_XCB)
+// What Qt does not say of a window on X11: the window manager's states it has no name for, and
+// the states a client asks for on its own behalf. Each is a property or a client message of the
+// window manager conventions (EWMH).
+namespace x11 {
+
+xcb_connection_t *connection()
+{
+    auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    static std::map<std::string, xcb_atom_t> known;
+    const auto found = known.find(name);
+    if (found != known.end())
+        return found->second;
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                         &std::free);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        known.emplace(name, value);
+    return value;
+}
+
+bool hasState(QWindow *window, const char *state)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()),
+                                                              atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const xcb_atom_t wanted = atom(c, state);
+    return std::find(atoms, atoms + count, wanted) != atoms + count;
+}
+
+// Whether the window manager has minimised the window (ICCCM's WM_STATE), asked of the server
+// itself: Qt learns it only once it has read the window manager's change.
+bool iconic(QWindow *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_atom_t state = atom(c, "WM_STATE");
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()), state, state, 0, 2);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return false;
+    return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get())) == 3; // IconicState
+}
+
+// Asks the window manager to add or remove up to two states of a mapped window, as the
+// application itself (source 1).
+void changeState(QWindow *window, bool add, const char *first, const char *second = nullptr)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom(c, "_NET_WM_STATE");
+    event.data.data32[0] = add ? 1 : 0;
+    event.data.data32[1] = atom(c, first);
+    event.data.data32[2] = second ? atom(c, second) : 0;
+    event.data.data32[3] = 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
+// Adds a state to the property a window manager reads when it maps the window. Qt writes the
+// property at each showing, just before the window is mapped.
+void addStateBeforeMap(QWindow *window, const char *state)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const xcb_atom_t value = atom(c, state);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                        32, 1, &value);
+    xcb_flush(c);
+}
+
+// A click or a key on a window that a modal window blocks never reaches the widgets, and a
+// window manager that hands the focus of a blocked window on to its modal dialog does nothing
+// when that dialog was minimised on its own. The user's turn to the blocked window brings the
+// modal window back.
+class BlockedInput : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    BlockedInput(xcb_connection_t *c, QObject *application)
+        : QObject(application)
+    {
+        const xcb_query_extension_cookie_t cookie = xcb_query_extension(c, 15, "XInputExtension");
+        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+            xcb_query_extension_reply(c, cookie, nullptr), &std::free);
+        m_inputExtension = reply && reply->present ? reply->major_opcode : 0;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        xcb_window_t target = XCB_NONE;
+        switch (event->response_type & 0x7f) {
+        case XCB_BUTTON_PRESS:
+            target = reinterpret_cast<const xcb_button_press_event_t *>(event)->event;
+            break;
+        case XCB_KEY_PRESS:
+            target = reinterpret_cast<const xcb_key_press_event_t *>(event)->event;
+            break;
+        case XCB_GE_GENERIC: {
+            // Qt takes the pointer through the X Input extension, whose press events name the
+            // window at the same place as every device event of that extension.
+            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+            constexpr uint16_t inputButtonPress = 4;
+            constexpr uint16_t inputTouchBegin = 18;
+            constexpr size_t inputEventWindow = 24;
+            if (generic->extension != m_inputExtension
+                || (generic->event_type != inputButtonPress && generic->event_type != inputTouchBegin))
+                return false;
+            std::memcpy(&target, reinterpret_cast<const char *>(event) + inputEventWindow, sizeof target);
+            break;
+        }
+        default:
+            return false;
+        }
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != modal && widget->testAttribute(Qt::WA_WState_Created) && widget->internalWinId() == target) {
+                QTimer::singleShot(0, qApp, &raiseModalWindow);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    uint8_t m_inputExtension = 0;
+};
+
+void watchBlockedInput()
+{
+    // Once per application object, which owns the filter.
+    static QPointer<BlockedInput> filter;
+    if (!qApp || filter || windowSystem() != WindowSystem::X11 || !connection())
+        return;
+    filter = new BlockedInput(connection(), qApp);
+    qApp->installNativeEventFilter(filter);
+}
+
+} // namespace x11
+#else
+// Without the X client library the program runs on no X server.
+namespace x11 {
+bool hasState(QWindow *, const char *)
+{
+    return false;
+}
+bool iconic(QWindow *)
+{
+    return false;
+}
+void changeState(QWindow *, bool, const char *, const char * = nullptr)
+{
+}
+void addStateBeforeMap(QWindow *, const char *)
+{
+}
+void watchBlockedInput()
+{
+}
+} // namespace x11
+#endif
+
+FormWindow *formWindowOf(const QWidget *widget)
+{
+    return widget->findChild<FormWindow *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 WindowSystem windowSystem()
@@ -53,7 +262,9 @@ QMargins plausibleFrame(const QMargins &frame)
 
 QPoint centredFramePosition(const QSize &outer, const QRect &area)
 {
-    return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
+    // A window larger than the work area keeps its title bar and menu bar on it.
+    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
+            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
 QSize classicClientSize(const QSize &outer, bool sizeable)
@@ -66,6 +277,7 @@ FormWindow::FormWindow(QWidget *form)
     : QObject(form)
     , m_form(form)
 {
+    form->installEventFilter(this);
 }
 
 Qt::WindowFlags FormWindow::flags(const Role &role)
@@ -134,11 +346,23 @@ void FormWindow::placeForShowing()
 
 void FormWindow::prepareShowing()
 {
+    m_taskbarLeft = false;
+    x11::watchBlockedInput();
     watchWindow();
     // The offscreen platform has no window manager to tell; there a transient parent only
     // throws its made-up frame and activation off.
     if (windowSystem() != WindowSystem::Offscreen)
         m_form->windowHandle()->setTransientParent(m_owner ? m_owner->windowHandle() : nullptr);
+}
+
+void FormWindow::shown()
+{
+    if (!m_form->isWindow() || !m_form->windowHandle())
+        return;
+    // A dialog has no taskbar entry of its own. Some window managers leave a transient dialog
+    // one unless it says so itself.
+    if (m_dialog && windowSystem() == WindowSystem::X11)
+        x11::addStateBeforeMap(m_form->windowHandle(), "_NET_WM_STATE_SKIP_TASKBAR");
 }
 
 void FormWindow::watchWindow()
@@ -150,7 +374,39 @@ void FormWindow::watchWindow()
     window->installEventFilter(this);
     // Runs as soon as the window system or a title bar changes the state, before the widget
     // has been laid out for it.
-    connect(window, &QWindow::windowStateChanged, this, &FormWindow::keepNormalState);
+    connect(window, &QWindow::windowStateChanged, this, &FormWindow::stateChanged);
+}
+
+void FormWindow::stateChanged(Qt::WindowState state)
+{
+    keepNormalState();
+    carryOwnedWindows(state == Qt::WindowMinimized);
+}
+
+// A window shown modally for this one is minimised with it, whether or not the window manager
+// does so for a modal dialog; it comes back once the blocked window is activated again.
+void FormWindow::carryOwnedWindows(bool minimised)
+{
+    if (!minimised || windowSystem() != WindowSystem::X11)
+        return;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const FormWindow *owned = widget != m_form && widget->isVisible() ? formWindowOf(widget) : nullptr;
+        QWindow *window = widget->windowHandle();
+        if (owned && owned->m_owner == m_form && window && !(window->windowStates() & Qt::WindowMinimized)
+            && !x11::iconic(window))
+            window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
+    }
+}
+
+void raiseModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (QWindow *window = modal->windowHandle(); window && (window->windowStates() & Qt::WindowMinimized))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    modal->raise();
+    modal->activateWindow();
 }
 
 // A fixed-size window is never maximised or full screen: whoever asks for it, a window manager
@@ -171,6 +427,8 @@ void FormWindow::keepNormalState()
         m_dropAfterPaint = true;
         return;
     }
+    // Some window managers leave the window where the state put it once it is undone.
+    refused();
     dropLargeState();
 }
 
@@ -181,24 +439,71 @@ void FormWindow::dropLargeState()
 }
 
 // Another program or the window manager may resize a fixed-size window whatever its size hints
-// say; the window takes its size back.
+// say; the window takes its size back. Any window takes back its least size.
 void FormWindow::holdSize()
 {
     // Until the window is framed and placed at a showing, its size is its own.
     QWindow *window = m_form->windowHandle();
-    if (!window || !isFixedSize() || !m_form->isVisible() || m_frame.isNull() || m_centrePending
+    if (!window || !m_form->isVisible() || m_frame.isNull() || m_centrePending
         || (window->windowStates() & (Qt::WindowMinimized | LargeStates)))
         return;
-    if (m_stateDropped) {
-        m_stateDropped = window->size() != m_form->minimumSize();
+    const QSize least = m_form->minimumSize();
+    if (!isFixedSize()) {
+        if (window->size() != window->size().expandedTo(least))
+            QTimer::singleShot(0, this, [this] {
+                const QSize size = m_form->size();
+                if (!(m_form->windowState() & LargeStates) && size != size.expandedTo(m_form->minimumSize()))
+                    m_form->resize(size.expandedTo(m_form->minimumSize()));
+            });
         return;
     }
-    if (window->size() != m_form->minimumSize()) {
+    if (m_stateDropped) {
+        m_stateDropped = window->size() != least;
+        return;
+    }
+    if (window->size() != least) {
+        // A window manager may maximise in one direction only, a state Qt has no name for; it
+        // keeps the size until the state is gone.
+        if (windowSystem() == WindowSystem::X11
+            && (x11::hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ")
+                || x11::hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT")))
+            x11::changeState(window, false, "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT");
+        refused();
         QTimer::singleShot(0, this, [this] {
             if (isFixedSize() && m_form->size() != m_form->minimumSize())
                 m_form->resize(m_form->minimumSize());
         });
     }
+}
+
+// A fixed window stays where it stands: for a while after a refused state or size, wherever the
+// window manager puts it, it goes back; at any other time, where it is moved at its own size in
+// its normal state it stands from then on.
+void FormWindow::keepPlace()
+{
+    QWindow *window = m_form->windowHandle();
+    if (!window || !m_fixed || m_centrePending || windowSystem() != WindowSystem::X11
+        || (window->windowStates() & (Qt::WindowMinimized | LargeStates)) || window->size() != m_form->minimumSize()
+        || plausibleFrame(window->frameMargins()).isNull())
+        return;
+    const QPoint at = window->framePosition();
+    const bool holding = m_placeKnown && m_sinceRefusal.isValid() && !m_sinceRefusal.hasExpired(PlaceHoldTime);
+    if (!holding) {
+        m_place = at;
+        m_placeKnown = true;
+        return;
+    }
+    if (at != m_place) {
+        window->setFramePosition(m_place);
+        // A window manager still busy undoing the state may pass the move over and send no
+        // further event; look again.
+        QTimer::singleShot(FrameLookInterval, this, [this] { keepPlace(); });
+    }
+}
+
+void FormWindow::refused()
+{
+    m_sinceRefusal.start();
 }
 
 bool FormWindow::dropsAfterPaint(const QEvent *event) const
@@ -229,10 +534,23 @@ bool FormWindow::eventFilter(QObject *watched, QEvent *event)
         event->setAccepted(asked.isAccepted());
         return true;
     }
+    // A window that a modal window blocks, activated from a taskbar, a pager or a click, hands
+    // the activation on to the modal window, wherever that went.
+    if (watched == m_form && type == QEvent::WindowActivate && QApplication::activeModalWidget()
+        && !m_form->isAncestorOf(QApplication::activeModalWidget()))
+        QTimer::singleShot(0, this, &raiseModalWindow);
     if (watched == m_form->windowHandle() && (type == QEvent::Expose || type == QEvent::Move))
         fitFrame();
     if (watched == m_form->windowHandle() && type == QEvent::Resize)
         holdSize();
+    if (watched == m_form->windowHandle() && (type == QEvent::Move || type == QEvent::Resize))
+        keepPlace();
+    if (watched == m_form->windowHandle() && type == QEvent::Expose && m_dialog && !m_taskbarLeft
+        && windowSystem() == WindowSystem::X11 && m_form->windowHandle()->isExposed()) {
+        // Once mapped, a window changes its states through the window manager.
+        m_taskbarLeft = true;
+        x11::changeState(m_form->windowHandle(), true, "_NET_WM_STATE_SKIP_TASKBAR");
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -280,6 +598,9 @@ void FormWindow::centre()
         m_form->move(frameAt); // for a window not framed yet, a position is the frame's
     else if (m_form->isVisible())
         window->setFramePosition(frameAt);
-    else
+    if (!frame.isNull()) {
+        m_place = frameAt;
+        m_placeKnown = true;
+    } else
         m_form->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_form->size()));
 }

@@ -3,6 +3,7 @@
 // The layer's one place for the window system: how a form's window gets along with a window
 // manager or compositor. Private to the layer; TForm asks it and keeps the classic form's face.
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -24,6 +25,9 @@ constexpr int MaxPlausibleFrameMargin = 100;
 // for again this often, this many times.
 constexpr int FrameLookInterval = 20; // milliseconds
 constexpr int FrameLooks = 50;
+// After a refused state or size, a window manager may still move the window where the state
+// would have put it; for this long the fixed window goes back to its place after any move.
+constexpr int PlaceHoldTime = 1000; // milliseconds
 // The classic frame the form descriptions' outer sizes include: sizing borders, the thinner
 // border of a fixed window, and the caption.
 constexpr int ClassicSizingBorder = 4;
@@ -34,15 +38,21 @@ constexpr int ClassicCaption = 19;
 // framed a window, the frame measured from the window tree can come out negative or as large as
 // the screen.
 QMargins plausibleFrame(const QMargins &frame);
-// Where the frame's top-left corner goes to centre a window of the outer size on the work area.
+// Where the frame's top-left corner goes to centre a window of the outer size on the work area;
+// that corner stays inside the work area, however large the window.
 QPoint centredFramePosition(const QSize &outer, const QRect &area);
 // The client area inside the outer size with a classic frame.
 QSize classicClientSize(const QSize &outer, bool sizeable);
+
+// Brings back the modal window that blocks the others, if it was minimised on its own from
+// outside, and raises and activates it.
+void raiseModalWindow();
 
 // A form's window toward the window system: its role (dialog or main window, owner, modality),
 // the fixed size and the states it refuses, fitting the frame and centring on the work area.
 class FormWindow : public QObject
 {
+    Q_OBJECT
 public:
     explicit FormWindow(QWidget *form);
 
@@ -60,6 +70,7 @@ public:
     // A fixed window refuses maximised and full-screen states and resizes; its client area is
     // given the size, and it grows only where the window system would otherwise end the program.
     void setFixed(bool fixed) { m_fixed = fixed; }
+    void setDialog(bool dialog) { m_dialog = dialog; }
     void fixClientSize(QWidget *client, const QSize &size);
     bool isFixedSize() const;
     // The outer size to fit once the window's frame is known; invalid for none.
@@ -72,6 +83,8 @@ public:
     void placeForShowing();
     // Called each time the window is shown, hidden or not, once it has its native window.
     void prepareShowing();
+    // Called once the window has been asked to show itself.
+    void shown();
     // The form's UpdateRequest: whether a refused state is to be dropped once it is painted.
     bool dropsAfterPaint(const QEvent *event) const;
     void painted();
@@ -83,6 +96,10 @@ protected:
 
 private:
     void watchWindow();
+    void stateChanged(Qt::WindowState state);
+    void carryOwnedWindows(bool minimised);
+    void keepPlace();
+    void refused();
     void keepNormalState();
     void dropLargeState();
     void fitFrame();
@@ -90,6 +107,12 @@ private:
 
     QWidget *m_form;
     bool m_fixed = false;
+    bool m_dialog = false;
+    bool m_taskbarLeft = false;
+    // Where the fixed window's frame stands, and how long ago a state or size was refused.
+    QPoint m_place;
+    bool m_placeKnown = false;
+    QElapsedTimer m_sinceRefusal;
     bool m_centred = false;
     QSize m_outerToFit;
     QMargins m_frame;

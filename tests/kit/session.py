@@ -16,22 +16,32 @@ class WindowManager:
 
     `command` is run with the session's environment; the manager counts as up once it has
     announced itself on the root window (_NET_SUPPORTING_WM_CHECK), as every EWMH manager does.
-    `env` adds variables for the manager alone.
+    `env` adds variables for the manager alone; `files` are written into the session's home
+    first, as {path relative to the home: text}.
     """
 
-    def __init__(self, command, env=None, timeout=15.0):
+    def __init__(self, command, env=None, timeout=15.0, files=None):
         self.command = command
         self.env = env or {}
         self.timeout = timeout
+        self.files = files or {}
 
 
 # One entry per window manager a check can run under; "none" runs with no manager at all.
-# metacity draws tall title bars; xfwm4 honours requests for states and sizes that the size
-# hints forbid.
+# metacity draws tall title bars; xfwm4, IceWM and Fluxbox honour requests for states and sizes
+# that the size hints forbid, and leave a transient dialog its own taskbar entry; KWin is
+# Plasma's manager.
 WINDOW_MANAGERS = {
     "openbox": WindowManager(["openbox", "--sm-disable"]),
     "metacity": WindowManager(["metacity", "--no-composite"]),
     "xfwm4": WindowManager(["xfwm4", "--compositor=off", "--sm-client-disable"]),
+    "icewm": WindowManager(["icewm", "--replace"]),
+    # Fluxbox's own styles have it set a wallpaper through a helper that, finding no wallpaper
+    # tool, opens a message window of its own; the session's style sets none.
+    "fluxbox": WindowManager(["fluxbox", "-no-slit", "-no-toolbar"], files={
+        ".fluxbox/init": "session.styleFile: ~/.fluxbox/style\nsession.screen0.rootCommand:\n",
+        ".fluxbox/style": "background: none\n"}),
+    "kwin_x11": WindowManager(["kwin_x11", "--replace"], env={"KWIN_COMPOSE": "N"}, timeout=30),
     "none": None,
 }
 
@@ -151,6 +161,11 @@ class Session:
 
         wm = WINDOW_MANAGERS[self.wm_name]
         if wm is not None:
+            for path, text in wm.files.items():
+                full = os.path.join(base["HOME"], path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w") as f:
+                    f.write(text)
             self._spawn("wm", wm.command, env=dict(base, **wm.env))
             wait_until(self.x.wm_announced, wm.timeout, "%s takes charge of the screen" % self.wm_name)
             self.x.wait_managing("%s manages a window mapped once it has announced itself" % self.wm_name,

@@ -301,6 +301,27 @@ class XConn:
         window.configure(width=width, height=height)
         self.d.sync()
 
+    def move_resize(self, window, width, height):
+        """_NET_MOVERESIZE_WINDOW for the size alone, as a pager or a tiling tool sends it."""
+        self._client_message(window, "_NET_MOVERESIZE_WINDOW", [(2 << 12) | (1 << 10) | (1 << 11), 0, 0, width, height])
+
+    def dock(self, height):
+        """Maps a panel along the top of the screen that reserves `height` pixels of it
+        (_NET_WM_STRUT_PARTIAL), as a desktop's panel does; returns the window."""
+        width = self.screen_size()[0]
+        w = self.root.create_window(0, 0, width, height, 0, self.d.screen().root_depth,
+                                    background_pixel=self.d.screen().black_pixel)
+        w.change_property(self.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [self.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        w.change_property(self.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, height, 0])
+        w.change_property(self.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                          [0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0])
+        w.map()
+        self.d.sync()
+        # Some managers place a panel anew once they manage it and count its space again then.
+        wait_until(lambda: self.viewable(w), 10, "the window manager maps the panel")
+        self.wm_sync(w)
+        return w
+
     def wm_sync(self, window, timeout=10.0):
         """Returns once the window manager has handled every request sent before: it handles
         them in order, so a later request it visibly applies marks the earlier ones done."""
