@@ -140,9 +140,12 @@ class Session:
             base[var] = path
 
         # The server writes the display it picked on the pipe, so two sessions never race for one.
+        # Without key repeat (-r): on a busy machine the server may handle a key's release more
+        # than its repeat delay after its press, and would then repeat the key, so that one Tab
+        # moved the focus several places on.
         r, w = os.pipe()
         self._spawn("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-dpi", str(self.dpi),
-                             "-nolisten", "tcp", "-noreset"], env=base, pass_fds=(w,))
+                             "-nolisten", "tcp", "-noreset", "-r"], env=base, pass_fds=(w,))
         os.close(w)
         try:
             base["DISPLAY"] = ":" + _pipe_read_line(r, "Xvfb reports its display", 20)
