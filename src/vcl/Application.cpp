@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Forms.h"
 #include "Style.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -187,6 +188,13 @@ void TApplication::Initialize()
             m_app = std::make_unique<QApplication>(argc, argv);
         }
         DisplayLoss::watch(program);
+        const QString unsupported = unsupportedDisplay();
+        if (!unsupported.isEmpty()) {
+            std::fputs((program + ": " + unsupported.toLocal8Bit() + '\n').constData(), stderr);
+            std::fflush(stderr);
+            // Nothing has been shown yet; ending the toolkit here would only draw more messages.
+            std::_Exit(1);
+        }
     }
     // One style on every desktop. A desktop's own style may hide accelerator letters until Alt is
     // held, and its wider frames and margins clip captions and text in controls whose sizes the

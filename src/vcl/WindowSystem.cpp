@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -250,6 +251,40 @@ WindowSystem windowSystem()
         return WindowSystem::Other;
     static const WindowSystem decided = decideWindowSystem();
     return decided;
+}
+
+QString unsupportedDisplay()
+{
+#if defined(ZEMLO_XCB)
+    if (windowSystem() != WindowSystem::X11)
+        return {};
+    xcb_connection_t *connection = x11::connection();
+    if (!connection)
+        return {};
+    // Qt shows its windows in the visual of the screen's root window.
+    static const char *const classes[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                          "PseudoColor", "TrueColor", "DirectColor"};
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots)) {
+        const xcb_screen_t *screen = roots.data;
+        for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                const xcb_visualtype_t *visual = visuals.data;
+                if (visual->visual_id != screen->root_visual)
+                    continue;
+                const bool colours = visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                    || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+                if (colours && depths.data->depth >= 15)
+                    continue;
+                const char *kind = visual->_class < std::size(classes) ? classes[visual->_class] : "unknown";
+                return QStringLiteral("the display has %1-bit %2 colours; the program needs TrueColor of 16 bits "
+                                      "or more")
+                    .arg(depths.data->depth)
+                    .arg(QLatin1String(kind));
+            }
+        }
+    }
+#endif
+    return {};
 }
 
 QMargins plausibleFrame(const QMargins &frame)

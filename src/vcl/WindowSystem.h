@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 class QWindow;
@@ -17,6 +18,11 @@ class QWindow;
 // The window system the program runs on, decided once the toolkit has started.
 enum class WindowSystem { X11, Wayland, Offscreen, Other };
 WindowSystem windowSystem();
+
+// Why the display cannot show the program's windows, or empty when it can. Qt draws into
+// images of 16 bits or more per pixel and has no way to show them on a display of fewer colours,
+// such as an 8-bit PseudoColor X server: there it fails inside its painting.
+QString unsupportedDisplay();
 
 // A window manager's frame is never wider than this on any side; a larger margin measured from
 // the window tree means the window has not been framed yet.
