@@ -6,6 +6,7 @@ any, is the number of cycles."""
 
 from kit import app
 from kit.a11y import A11y
+from kit.wait import Timeout, wait_until
 
 ROWS = ["Unsolicited message 1", "Unsolicited message 2", "Unsolicited message 3"]
 
@@ -40,11 +41,19 @@ def check(c):
         # Back to the tab, where the next showing starts.
         x.key(*["shift+Tab"] * tabs)
         texts[row] = word
-        seen = [a.text(f) for f in fields]
-        if seen != texts or a.text(log) != logged:
-            wrong.append("cycle %d: rows %r, log %s" % (cycle, [t[:40] for t in seen], "unchanged" if a.text(log) == logged else "changed"))
+        # The keys held for the window reach it a moment after it has the focus.
+        try:
+            wait_until(lambda: [a.text(f) for f in fields] == texts and a.text(log) == logged, 5,
+                       "the typing of cycle %d is in place" % cycle)
+        except Timeout:
+            seen = [a.text(f) for f in fields]
+            wrong.append("cycle %d: rows %r, log %s" % (cycle, [t[:40] for t in seen],
+                                                          "unchanged" if a.text(log) == logged else "changed"))
             texts = seen
             logged = a.text(log)
+            if len(wrong) == 10:
+                app.close(x, messages)
+                break
         app.close(x, messages)
     c.expect(not wrong, "%d of %d cycles put the typing elsewhere:\n%s" % (len(wrong), cycles, "\n".join(wrong[:10])))
     app.end(c, p, main)
