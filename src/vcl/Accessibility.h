@@ -2,11 +2,13 @@
 
 #include <QAccessible>
 
-// How the toolkit's windows and controls appear to a screen reader: a window shown modally is a
-// modal dialog, the tabs of a page control say which of how many they are, a page sits directly
-// under its page control, a selector announces every change of its text, and a move of the focus
-// is told once, where it lands, without the selections it changed on the way. Needs the
-// application object; calling it again does nothing.
+// How the toolkit's windows and controls appear to a screen reader: a window other than the main
+// one is a dialog, modal while shown modally; the tabs of a page control say which of how many
+// they are, and a page sits directly under its page control; text fields, selectors' texts and
+// the log are read whole and report where each character is shown; a selector announces every
+// change of its text, and its list its current item; a move of the focus is told once, where it
+// lands, without the selections it changed on the way; and a window tells nothing of its
+// building before it is first shown. Needs the application object; calling it again does nothing.
 void installAccessibility();
 
 // Sends the notices that the toolkit passes on to `handler` instead of the screen reader's
