@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -560,6 +561,9 @@ void TestToolkit::pasteIntoSingleLine_data()
         QTest::addRow("%s, Shift+Insert", control) << control << "Shift+Insert"
                                                    << "one\r\ntwo"
                                                    << "[one two]";
+        QTest::addRow("%s, context menu", control) << control << "menu"
+                                                   << "one\r\ntwo"
+                                                   << "[one two]";
         QTest::addRow("%s, dropped", control) << control << "drop"
                                               << "one\r\ntwo\nthree"
                                               << "[one two three]";
@@ -626,10 +630,30 @@ void TestToolkit::pasteIntoSingleLine()
         delete data;
     } else {
         QGuiApplication::clipboard()->setText(pasted);
-        if (route == QLatin1String("Shift+Insert"))
+        if (route == QLatin1String("Shift+Insert")) {
             QTest::keyClick(handle, Qt::Key_Insert, Qt::ShiftModifier);
-        else
+        } else if (route == QLatin1String("menu")) {
+            // The field's own menu, opened from the keyboard; its Paste entry is chosen.
+            QStringList entries;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions()) {
+                    entries << action->text().section(QLatin1Char('\t'), 0, 0);
+                    if (action->text().startsWith(QLatin1String("&Paste")))
+                        action->trigger();
+                }
+                menu->close();
+            });
+            QWidget *field = target == combo ? static_cast<QWidget *>(combo->lineEdit()) : target;
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, field->rect().center());
+            QApplication::sendEvent(field, &event);
+            QCOMPARE(entries,
+                     QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste", "Delete", "", "Select All"}));
+        } else {
             QTest::keyClick(handle, Qt::Key_V, Qt::ControlModifier);
+        }
     }
     QCOMPARE(text(), expected);
 

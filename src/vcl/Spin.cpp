@@ -1,5 +1,7 @@
 #include "Spin.h"
 
+#include "Clipboard.h"
+
 #include <QLineEdit>
 
 #include <limits>
@@ -11,6 +13,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     setLocale(locale);
     applyBounds();
+    takeOverPaste(lineEdit());
 }
 
 void TSpinEdit::setMinValue(int value)

@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include "Accessibility.h"
+#include "Clipboard.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -113,6 +114,7 @@ void makeClassicField(QLineEdit *field)
 {
     field->setMaxLength(std::numeric_limits<int>::max());
     field->setValidator(SingleLine::instance());
+    takeOverPaste(field);
 }
 
 } // namespace
