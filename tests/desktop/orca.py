@@ -16,6 +16,7 @@ import sys
 from Xlib import X
 
 from kit import app, wait_until
+from kit.a11y import A11y
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -97,7 +98,8 @@ def check(c):
         c.expect("Zemlo by Kestrin - Messages frame" not in lines, "the Messages window is called a frame")
 
         # A field that takes the focus with the caret at the end of its text is heard whole: after
-        # Ctrl+Tab and Ctrl+Shift+Tab, a tab's Alt letter, and Ctrl+PageUp and Ctrl+PageDown.
+        # Ctrl+Tab and Ctrl+Shift+Tab, a tab's Alt letter, and Ctrl+PageUp and Ctrl+PageDown; after a
+        # click, further on.
         said.mark()
         x.key("Tab")
         said.heard("the first Unsolicited row's text", "Unsolicited message 1 text")
@@ -184,6 +186,25 @@ def check(c):
         x.key("Tab")
         lines = said.heard("the Connection row's number", "Connection message number 0 spin button")
         c.expect("Text unselected" not in lines, "'Text unselected' said on leaving a mode: %r" % lines)
+
+        # A click past the end of a field's text puts the caret at its end; the text is heard whole.
+        # It ends in a digit here, which the transcript keeps, where a full stop would not show.
+        a11y = A11y(c.session)
+        field = a11y.one(a11y.frame(app.APP_NAME, app.MESSAGES_TITLE), "text", "Connection message")
+        place = field.queryComponent().getExtents(0)  # screen coordinates
+        end = (place.x + place.width - 4, place.y + place.height // 2)
+        said.mark()
+        x.key("shift+Tab", "shift+Tab")
+        said.heard("back in the Connection row's text", "Connection message text")
+        x.key("End")
+        x.type(" 73")
+        said.mark()
+        x.key("Tab")
+        said.heard("the Connection row's mode", "Connection message mode editable combo box")
+        said.mark()
+        x.click(*end)
+        said.heard("the Connection row's text after a click at its end, whole", "Connection message text",
+                   app.TEXT_A + " 73")
 
         said.mark()
         app.close(x, messages)
