@@ -633,9 +633,10 @@ void FormWindow::centre()
         m_form->move(frameAt); // for a window not framed yet, a position is the frame's
     else if (m_form->isVisible())
         window->setFramePosition(frameAt);
+    else
+        m_form->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_form->size()));
     if (!frame.isNull()) {
         m_place = frameAt;
         m_placeKnown = true;
-    } else
-        m_form->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_form->size()));
+    }
 }
