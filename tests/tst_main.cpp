@@ -366,10 +366,15 @@ void TestMainWindow::menuKeyboardMode()
     auto *bar = static_cast<TMainMenu *>(Form1->menuBar());
     for (const QString &key : keys) {
         if (key == QLatin1String("Hover")) {
-            // From outside the bar, so that the pointer really moves onto the entry.
+            // From outside the bar, so that the pointer really moves onto the entry, which is then
+            // drawn as any entry is, not as the chosen one of the keyboard mode.
+            const QRect entry = bar->actionGeometry(Form1->Setup1);
             QTest::mouseMove(window, Form1->Memo1->mapTo(Form1, Form1->Memo1->rect().center()));
-            QTest::mouseMove(window, bar->mapTo(Form1, bar->actionGeometry(Form1->Setup1).center()));
+            QTRY_VERIFY(!bar->activeAction());
+            const QImage plain = bar->grab(entry).toImage();
+            QTest::mouseMove(window, bar->mapTo(Form1, entry.center()));
             QTRY_COMPARE(bar->activeAction(), Form1->Setup1);
+            QCOMPARE(bar->grab(entry).toImage(), plain);
         } else if (key == QLatin1String("Alt")) {
             QTest::keyPress(window, Qt::Key_Alt);
             QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
