@@ -110,10 +110,8 @@ void TForm::setVisible(bool visible)
     }
     const bool showing = visible && !isVisible();
     QMainWindow::setVisible(visible);
-    if (visible) {
+    if (visible)
         TypeAhead::windowShown(windowHandle());
-        m_window->shown();
-    }
     // The control with the focus shows its mark from the start, as after a Tab: Qt's style marks
     // a focused tab only once the focus has moved by keyboard in the window, and a showing
     // starts the window afresh.

@@ -129,19 +129,6 @@ void changeState(QWindow *window, bool add, const char *first, const char *secon
     xcb_flush(c);
 }
 
-// Adds a state to the property a window manager reads when it maps the window. Qt writes the
-// property at each showing, just before the window is mapped.
-void addStateBeforeMap(QWindow *window, const char *state)
-{
-    xcb_connection_t *c = connection();
-    if (!c)
-        return;
-    const xcb_atom_t value = atom(c, state);
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
-                        32, 1, &value);
-    xcb_flush(c);
-}
-
 // A click or a key on a window that a modal window blocks never reaches the widgets, and a
 // window manager that hands the focus of a blocked window on to its modal dialog does nothing
 // when that dialog was minimised on its own. The user's turn to the blocked window brings the
@@ -390,16 +377,6 @@ void FormWindow::prepareShowing()
         m_form->windowHandle()->setTransientParent(m_owner ? m_owner->windowHandle() : nullptr);
 }
 
-void FormWindow::shown()
-{
-    if (!m_form->isWindow() || !m_form->windowHandle())
-        return;
-    // A dialog has no taskbar entry of its own. Some window managers leave a transient dialog
-    // one unless it says so itself.
-    if (m_dialog && windowSystem() == WindowSystem::X11)
-        x11::addStateBeforeMap(m_form->windowHandle(), "_NET_WM_STATE_SKIP_TASKBAR");
-}
-
 void FormWindow::watchWindow()
 {
     QWindow *window = m_form->windowHandle();
@@ -582,7 +559,9 @@ bool FormWindow::eventFilter(QObject *watched, QEvent *event)
         keepPlace();
     if (watched == m_form->windowHandle() && type == QEvent::Expose && m_dialog && !m_taskbarLeft
         && windowSystem() == WindowSystem::X11 && m_form->windowHandle()->isExposed()) {
-        // Once mapped, a window changes its states through the window manager.
+        // A dialog has no taskbar entry of its own; some window managers leave a transient dialog
+        // one unless it says so itself. A mapped window asks the window manager for a state; Qt
+        // writes the window's own state property anew at each showing.
         m_taskbarLeft = true;
         x11::changeState(m_form->windowHandle(), true, "_NET_WM_STATE_SKIP_TASKBAR");
     }

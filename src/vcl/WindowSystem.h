@@ -89,8 +89,6 @@ public:
     void placeForShowing();
     // Called each time the window is shown, hidden or not, once it has its native window.
     void prepareShowing();
-    // Called once the window has been asked to show itself.
-    void shown();
     // The form's UpdateRequest: whether a refused state is to be dropped once it is painted.
     bool dropsAfterPaint(const QEvent *event) const;
     void painted();
