@@ -396,18 +396,26 @@ void FormWindow::stateChanged(Qt::WindowState state)
 }
 
 // A window shown modally for this one is minimised with it, whether or not the window manager
-// does so for a modal dialog; it comes back once the blocked window is activated again.
+// does so for a modal dialog; it comes back once the blocked window is activated again. Most
+// window managers minimise the dialog themselves, while they minimise this window; it is asked
+// of the others once this window has stayed minimised for a moment, and only then, since a
+// late request would minimise the dialog again after both came back.
 void FormWindow::carryOwnedWindows(bool minimised)
 {
     if (!minimised || windowSystem() != WindowSystem::X11)
         return;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        const FormWindow *owned = widget != m_form && widget->isVisible() ? formWindowOf(widget) : nullptr;
-        QWindow *window = widget->windowHandle();
-        if (owned && owned->m_owner == m_form && window && !(window->windowStates() & Qt::WindowMinimized)
-            && !x11::iconic(window))
-            window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
-    }
+    QTimer::singleShot(FrameLookInterval, this, [this] {
+        QWindow *own = m_form->windowHandle();
+        if (!own || !x11::iconic(own))
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            const FormWindow *owned = widget != m_form && widget->isVisible() ? formWindowOf(widget) : nullptr;
+            QWindow *window = widget->windowHandle();
+            if (owned && owned->m_owner == m_form && window && !(window->windowStates() & Qt::WindowMinimized)
+                && !x11::iconic(window))
+                window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
+        }
+    });
 }
 
 void raiseModalWindow()
