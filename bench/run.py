@@ -26,7 +26,8 @@ Each round goes through these phases:
   idle.*     over a few seconds without input: wakeups (voluntary context switches of all
              threads), repaints (damage reports inside the main window) and CPU time
 
-A paint is the last damage report of the first burst inside the window after its map (the
+Each showing and the exit start once the program has gone idle (little CPU time over a short
+while), so that a phase does not take in the tail of the one before. A paint is the last damage report of the first burst inside the window after its map (the
 burst ends after a quiet gap), provided the window's pixels are not one flat colour; its time
 is when the report was read. The same phases are then run under callgrind, which is asked to
 dump its counts at each phase's end, for the instructions of each phase. Ratios are medians of
@@ -229,6 +230,21 @@ def proc_status(pid, field):
     raise RuntimeError("no %s for %d" % (field, pid))
 
 
+def wait_idle(pid, window, timeout):
+    """Waits until the process has used under a tenth of `window` seconds of CPU in the last
+    `window`: what an earlier step set off (a closing's accessibility events, say) is done
+    before the next step is timed."""
+    end = time.monotonic() + timeout
+    last = cpu_ns(pid)
+    while time.monotonic() < end:
+        time.sleep(window)
+        now = cpu_ns(pid)
+        if now - last < window * 1e8:
+            return
+        last = now
+    raise RuntimeError("the program did not go idle")
+
+
 def threads(pid):
     return os.listdir("/proc/%d/task" % pid)
 
@@ -344,6 +360,7 @@ def one_round(session, monitor, cmd, opts, grind=None):
         for showing in ("open", "reopen"):
             monitor.focus(main)
             monitor.wait_quiet(0.3 * (4 if slow else 1))
+            wait_idle(pid, 0.1 * (4 if slow else 1), timeout)
             if slow:
                 grind.dump("before-" + showing)
             t1 = time.monotonic()
@@ -363,6 +380,7 @@ def one_round(session, monitor, cmd, opts, grind=None):
                 out["rss.shown"] = proc_status(pid, "VmRSS") / 1024
 
         monitor.wait_quiet(0.3 * (4 if slow else 1))
+        wait_idle(pid, 0.1 * (4 if slow else 1), timeout)
         if not slow:
             out["rss.peak"] = proc_status(pid, "VmHWM") / 1024
         else:
