@@ -2,7 +2,8 @@
 """Measures the program against the plain-Qt program of the same two windows (bench/plain_qt.cpp)
 on a private X server, and writes bench/RESULTS.md.
 
-  bench/run.py [-n ROUNDS] [--callgrind-rounds N] [--build DIR] [--no-build] [--report-only]
+  bench/run.py [-n ROUNDS] [--callgrind-rounds N] [--bridge-rounds N] [--rows-rounds N]
+               [--set-callgrind-rounds N] [--build DIR] [--no-build] [--report-only JSON]
 
 Builds both in DIR (default build-bench, Release), then runs them in alternated rounds, plain Qt
 first, each started afresh on the same private Xvfb without a window manager. The same rounds
