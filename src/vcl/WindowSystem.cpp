@@ -324,10 +324,22 @@ Qt::WindowFlags FormWindow::flags(const Role &role)
 void FormWindow::fixClientSize(QWidget *client, const QSize &size)
 {
     client->setFixedSize(size);
-    // A Wayland compositor's maximised or full-screen state must be answered with the size it
-    // configures, or it ends the program; a window that cannot grow cannot. There the window
-    // keeps its minimum only and takes its size back once the state is undone.
-    m_form->layout()->setSizeConstraint(sizedByCompositor() ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
+    // A least size equal to the largest is what window managers and compositors take for a
+    // fixed window.
+    m_form->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// A Wayland compositor's maximised or full-screen state must be answered with the size it
+// configures, or it ends the program; a window that cannot grow cannot. Asked for such a state,
+// the window may grow until the state is undone.
+void FormWindow::letGrow(bool grow)
+{
+    if (grow == m_growing || !m_form->layout())
+        return;
+    m_growing = grow;
+    m_form->layout()->setSizeConstraint(grow ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
+    if (grow)
+        m_form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 bool FormWindow::isFixedSize() const
@@ -439,12 +451,23 @@ void FormWindow::keepNormalState()
     if (!(window->windowStates() & LargeStates))
         return;
     if (sizedByCompositor()) {
-        // The compositor has configured the large size, and it counts the state as held only
-        // once the window has shown itself at that size; asked to undo it any sooner, it would
-        // let the request pass and keep the state. The size is taken back only after its next
-        // configure.
+        // Asked for by the program itself, as by Qt's title bar, the state comes with a large
+        // size to answer; the compositor counts the state as held only once the window has
+        // shown itself at that size, and asked to undo it any sooner, it would let the request
+        // pass and keep the state. The size is taken back only after its next configure.
+        letGrow(true);
         m_stateDropped = true;
         m_dropAfterPaint = true;
+        // A compositor that gave the state on its own has configured the fixed size already;
+        // the window that did not grow undoes it after a while.
+        QTimer::singleShot(PlaceHoldTime, this, [this] {
+            QWindow *window = m_form->windowHandle();
+            if (m_dropAfterPaint && window && (window->windowStates() & LargeStates)
+                && m_form->size() == m_form->minimumSize()) {
+                m_dropAfterPaint = false;
+                dropLargeState();
+            }
+        });
         return;
     }
     // Some window managers leave the window where the state put it once it is undone.
@@ -462,8 +485,16 @@ void FormWindow::dropLargeState()
 // say; the window takes its size back. Any window takes back its least size.
 void FormWindow::holdSize()
 {
-    // Until the window is framed and placed at a showing, its size is its own.
     QWindow *window = m_form->windowHandle();
+    // Back at its size in its normal state, which the compositor has configured, the window that
+    // grew for a state is fixed again, and the compositor told so.
+    if (window && m_growing && !(window->windowStates() & LargeStates) && window->size() == m_form->minimumSize())
+        QTimer::singleShot(0, this, [this] {
+            QWindow *window = m_form->windowHandle();
+            if (window && !(window->windowStates() & LargeStates) && window->size() == m_form->minimumSize())
+                letGrow(false);
+        });
+    // Until the window is framed and placed at a showing, its size is its own.
     if (!window || !m_form->isVisible() || m_frame.isNull() || m_centrePending
         || (window->windowStates() & (Qt::WindowMinimized | LargeStates)))
         return;

@@ -105,12 +105,14 @@ private:
     void keepPlace();
     void refused();
     void keepNormalState();
+    void letGrow(bool grow);
     void dropLargeState();
     void fitFrame();
     void holdSize();
 
     QWidget *m_form;
     bool m_fixed = false;
+    bool m_growing = false;
     bool m_dialog = false;
     bool m_taskbarLeft = false;
     // Where the fixed window's frame stands, and how long ago a state or size was refused.

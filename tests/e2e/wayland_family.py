@@ -1,8 +1,9 @@
 """The same window family on a Wayland compositor, Weston, read from the program's own protocol
-log (WAYLAND_DEBUG=client): the fixed main window asks for its size as the minimum; a maximised
-and a full-screen state, asked for on the main window as Qt's title bar button does, through a
-probe plugin, are answered at the size the compositor configures, undone, and the window comes
-back to its size without a protocol error. The Messages window, opened through the Messages
+log (WAYLAND_DEBUG=client): the fixed main window asks for its size as both its least and its
+largest, which compositors take for a fixed window; a maximised and a full-screen state, asked
+for on the main window as Qt's title bar button does, through a probe plugin, are answered at the
+size the compositor configures, undone, and the window comes back to its size and is fixed again,
+without a protocol error. The Messages window, opened through the Messages
 entry as a screen reader chooses it, is created as a child of the main window
 (xdg_toplevel.set_parent). Weston runs headless inside the session, which needs no X window
 manager (--wm none). Usage: wayland_family.py PROBE_PLUGIN_DIR"""
@@ -14,7 +15,7 @@ import tempfile
 
 from kit import app
 from kit.a11y import A11y
-from kit.wait import wait_until
+from kit.wait import Timeout, wait_until
 
 TOPLEVEL = re.compile(r"-> xdg_toplevel@(\d+)\.(set_title|set_parent|set_min_size|set_max_size)\(([^)]*)\)")
 # The surface's side of the configure sequence: configures received, geometries set, acks sent.
@@ -71,8 +72,8 @@ def run(c, weston, socket, plugins, trigger):
         return got
     s = wait_until(lambda: sizes(main) if len(sizes(main)) == 2 else None, 10, "the main window states its sizes")
     c.expect_eq("width of the fixed main window", app.MAIN_WIDTH, s["set_min_size"][0])
-    # A window that cannot grow cannot answer a maximised configure; it takes its size back.
-    c.expect_eq("maximum size of the fixed main window", (0, 0), s["set_max_size"])
+    c.expect_eq("largest size of the fixed main window", s["set_min_size"], s["set_max_size"])
+    fixed_sizes = s
 
     def geometries(text):
         return [args for name, args in sequence(text) if name == "-> xdg_surface.set_window_geometry"]
@@ -110,6 +111,11 @@ def run(c, weston, socket, plugins, trigger):
         restored = [args for name, args in after[:acked] if name == "-> xdg_surface.set_window_geometry"]
         c.expect_eq("geometry after the %s state" % state, fixed, restored[-1] if restored else None)
 
+    if not broken(p):
+        try:
+            wait_until(lambda: sizes(main) == fixed_sizes, 10, "the main window is fixed again")
+        except Timeout as e:
+            c.fail("%s (sizes %r)" % (e, sizes(main)))
     a = A11y(c.session)
     frame = a.frame(app.APP_NAME, app.MAIN_TITLE, timeout=20)
     entry = a.one(frame, "menu item", "Messages")
