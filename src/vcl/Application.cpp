@@ -128,13 +128,17 @@ public:
     static void watch(const QByteArray &program)
     {
         s_program = program;
+        (void)displayConnectionLost(); // notes the connection while the toolkit is whole
         s_passOn = qInstallMessageHandler(&DisplayLoss::handle);
     }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {
+        // Anything the toolkit says once the connection has broken, such as a failed shared
+        // memory segment for a window being painted, is part of the same end.
+        if (type != QtDebugMsg && type != QtInfoMsg
+            && (text.startsWith(QLatin1String("The X11 connection broke")) || displayConnectionLost())) {
             const QByteArray line = s_program + ": the connection to the display was lost\n";
             std::fputs(line.constData(), stderr);
             std::fflush(stderr);

@@ -240,6 +240,16 @@ WindowSystem windowSystem()
     return decided;
 }
 
+bool displayConnectionLost()
+{
+#if defined(ZEMLO_XCB)
+    static xcb_connection_t *const noted = windowSystem() == WindowSystem::X11 ? x11::connection() : nullptr;
+    return noted && xcb_connection_has_error(noted);
+#else
+    return false;
+#endif
+}
+
 QString unsupportedDisplay()
 {
 #if defined(ZEMLO_XCB)

@@ -23,6 +23,9 @@ WindowSystem windowSystem();
 // images of 16 bits or more per pixel and has no way to show them on a display of fewer colours,
 // such as an 8-bit PseudoColor X server: there it fails inside its painting.
 QString unsupportedDisplay();
+// Whether the connection to the display has broken. The first call, once the toolkit has
+// started, notes the connection; later calls only read its state, from any thread.
+bool displayConnectionLost();
 
 // A window manager's frame is never wider than this on any side; a larger margin measured from
 // the window tree means the window has not been framed yet.
