@@ -93,6 +93,7 @@ private slots:
     void messagesByMouseAndByMenuKeyboardMode();
     void keysTypedAhead_data();
     void keysTypedAhead();
+    void keysAfterClosing();
 };
 
 void TestMessagesWindow::init()
@@ -552,6 +553,19 @@ void TestMessagesWindow::keysTypedAhead()
     expected[edit == QLatin1String("Edit1") ? 0 : 1] = QStringLiteral("typed ahead");
     QCOMPARE(texts, expected);
     QCOMPARE(Form1->Memo1->toPlainText(), log);
+}
+
+// A key that comes for the Messages window after it has closed, as the window system sends it
+// until it has moved the focus on, goes to the window that has the focus, not into the closed
+// window's controls.
+void TestMessagesWindow::keysAfterClosing()
+{
+    const QString log = Form1->Memo1->toPlainText();
+    QVERIFY(whileMessagesShown([] { component<QLineEdit>(Form2, QStringLiteral("Edit1"))->setFocus(); }));
+    QVERIFY(activate(Form1));
+    QTest::keyClick(Form2->windowHandle(), Qt::Key_Q);
+    QTRY_COMPARE(Form1->Memo1->toPlainText().count(QLatin1Char('q')), log.count(QLatin1Char('q')) + 1);
+    QCOMPARE(component<QLineEdit>(Form2, QStringLiteral("Edit1"))->text(), Background);
 }
 
 QTEST_MAIN(TestMessagesWindow)

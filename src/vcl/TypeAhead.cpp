@@ -55,6 +55,7 @@ public:
             return;
         // The command has reached its window; the keys now wait for that window alone.
         m_commands = 0;
+        m_waitingForNextFocus = false;
         m_target = window;
         m_waitingForFocus = QGuiApplication::focusWindow() != window;
         changed();
@@ -65,16 +66,38 @@ protected:
     {
         const QEvent::Type type = event->type();
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-            || !(watched->isWindowType() || watched->isWidgetType()) || !event->spontaneous()
-            || (!holding() && m_delivered.empty()))
+            || !(watched->isWindowType() || watched->isWidgetType()) || !event->spontaneous())
             return false;
+        QWindow *window = watched->isWindowType() ? static_cast<QWindow *>(watched)
+                                                  : static_cast<QWidget *>(watched)->window()->windowHandle();
+        if (!holding() && m_delivered.empty()) {
+            // Qt gives the keys to the window it last knew to have the focus. A window just
+            // closed keeps that place until the window system has moved the focus on, and the
+            // keys typed meanwhile would change its controls unseen: they wait for the window
+            // that takes the focus next.
+            // Only a form's window: a list's popup that has just closed hands its keys back to
+            // its window as Qt sees fit.
+            const Qt::WindowType kind = window ? window->type() : Qt::Widget;
+            if (!window || window->isVisible() || (kind != Qt::Window && kind != Qt::Dialog))
+                return false;
+            QWindow *focus = QGuiApplication::focusWindow();
+            if (focus && focus != window && focus->isVisible()) {
+                // The focus has moved on already: the key goes there.
+                if (type != QEvent::ShortcutOverride) {
+                    std::unique_ptr<QEvent> key(event->clone());
+                    QCoreApplication::sendEvent(focus, key.get());
+                }
+                event->accept();
+                return true;
+            }
+            m_waitingForNextFocus = true;
+            changed();
+        }
         if (type == QEvent::ShortcutOverride) {
             // Claimed, so that no shortcut of the window the key was typed in fires.
             event->accept();
             return true;
         }
-        QWindow *window = watched->isWindowType() ? static_cast<QWindow *>(watched)
-                                                  : static_cast<QWidget *>(watched)->window()->windowHandle();
         m_delivered.push_back({window, std::unique_ptr<QEvent>(event->clone())});
         return true;
     }
@@ -88,6 +111,10 @@ private:
             if (m_waitingForFocus && focus && focus == m_target) {
                 m_waitingForFocus = false;
                 changed();
+            } else if (m_waitingForNextFocus && focus && focus->isVisible() && !m_waitingForFocus) {
+                m_waitingForNextFocus = false;
+                m_target = focus;
+                changed();
             }
         });
         // However the window system answers, typing is never held for long: past this, the keys
@@ -97,6 +124,7 @@ private:
         connect(&m_patience, &QTimer::timeout, this, [this] {
             m_commands = 0;
             m_waitingForFocus = false;
+            m_waitingForNextFocus = false;
 #if defined(ZEMLO_XCB)
             m_inFlight.clear();
 #endif
@@ -114,7 +142,7 @@ private:
 
     bool holding() const
     {
-        return m_commands > 0 || m_waitingForFocus;
+        return m_commands > 0 || m_waitingForFocus || m_waitingForNextFocus;
     }
 
     void changed()
@@ -235,6 +263,7 @@ private:
 
     int m_commands = 0;
     bool m_waitingForFocus = false;
+    bool m_waitingForNextFocus = false;
     QPointer<QWindow> m_target;
     std::deque<Delivered> m_delivered;
     QTimer m_patience;
