@@ -27,9 +27,9 @@ set(ZEMLO_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh)
 foreach(dir IN LISTS ZEMLO_RUNTIME_DIRS)
     list(APPEND ZEMLO_WINE_RUN --dlls ${dir})
 endforeach()
-# The in-process tests and the build's tools share a prefix of the build folder's own. Qt's
-# offscreen platform on Windows reads its fonts from a folder.
+# The in-process tests and the build's tools share a prefix of the build folder's own and take
+# turns on it. Qt's offscreen platform on Windows reads its fonts from a folder.
 set(ZEMLO_WINE_FONTS /usr/share/fonts/truetype/liberation2 CACHE PATH
     "Fonts for Qt's offscreen platform under Wine")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ZEMLO_WINE_RUN} --prefix ${PROJECT_BINARY_DIR}/wine
-    --fonts ${ZEMLO_WINE_FONTS})
+    --one-at-a-time --fonts ${ZEMLO_WINE_FONTS})

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine as CTest and the checks run it, and returns its exit status.
-# Usage: wine-run.sh [--prefix DIR] [--dlls DIR]... [--fonts DIR] PROGRAM.exe [ARG...]
+# Usage: wine-run.sh [--prefix DIR] [--one-at-a-time] [--dlls DIR]... [--fonts DIR] PROGRAM.exe [ARG...]
 #   --prefix  the Wine prefix (made on first use; default: a fresh one under $HOME)
+#   --one-at-a-time  waits until no other program started so runs on the prefix: a program that
+#             keeps its thread from its messages for a while holds up the others on its prefix
+#             for as long (the in-process tests on theirs did, once for over two minutes)
 #   --dlls    a folder of Linux paths the program's libraries are looked up in, such as Qt's bin/
 #   --fonts   the font folder for Qt's offscreen platform, which on Windows reads fonts from a
 #             folder instead of asking the system
@@ -10,17 +13,19 @@
 set -euo pipefail
 prefix="${HOME}/.wine-zemlo"
 dlls=()
+one_at_a_time=
 fonts=
 while [ $# -gt 0 ]; do
     case "$1" in
         --prefix) prefix=$2; shift 2 ;;
         --dlls) dlls+=("$2"); shift 2 ;;
         --fonts) fonts=$2; shift 2 ;;
+        --one-at-a-time) one_at_a_time=1; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
 done
-[ $# -gt 0 ] || { echo "usage: wine-run.sh [--prefix DIR] [--dlls DIR]... [--fonts DIR] PROGRAM [ARG...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: wine-run.sh [--prefix DIR] [--one-at-a-time] [--dlls DIR]... [--fonts DIR] PROGRAM [ARG...]" >&2; exit 2; }
 
 # A Linux path as Wine's Z: drive shows it.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -60,5 +65,10 @@ if [ ! -f "$prefix/system.reg" ]; then
             wineserver --wait
         fi
     ) 9>"$prefix.lock"
+fi
+if [ -n "$one_at_a_time" ]; then
+    # flock closes the lock before it starts Wine, so the Wine server, which outlives the
+    # program by a few seconds, does not keep the next one waiting.
+    exec flock -o "$prefix.running" wine "$@"
 fi
 exec wine "$@"
