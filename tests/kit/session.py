@@ -30,7 +30,7 @@ class WindowManager:
 # One entry per window manager a check can run under; "none" runs with no manager at all.
 # metacity draws tall title bars; xfwm4, IceWM and Fluxbox honour requests for states and sizes
 # that the size hints forbid, and leave a transient dialog its own taskbar entry; KWin is
-# Plasma's manager.
+# Plasma's manager, with Plasma's Breeze frame (without it KWin draws no frame at all).
 WINDOW_MANAGERS = {
     "openbox": WindowManager(["openbox", "--sm-disable"]),
     "metacity": WindowManager(["metacity", "--no-composite"]),
