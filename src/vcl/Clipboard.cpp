@@ -144,11 +144,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A number field's keys come to the spin box and are passed on to its text part without
-        // its filters.
+        // A selector's and a number field's keys come to the box itself, which passes them on
+        // to its text part without that part's filters.
         QLineEdit *field = qobject_cast<QLineEdit *>(watched);
         if (!field) {
-            if (auto *spin = qobject_cast<QAbstractSpinBox *>(watched))
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                field = combo->lineEdit();
+            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(watched))
                 field = spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
         }
         if (!field)
@@ -199,6 +201,7 @@ PasteRules *rules()
 void takeOverPaste(QLineEdit *field)
 {
     field->installEventFilter(rules());
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
-        spin->installEventFilter(rules());
+    QWidget *holder = field->parentWidget();
+    if (qobject_cast<QComboBox *>(holder) || qobject_cast<QAbstractSpinBox *>(holder))
+        holder->installEventFilter(rules());
 }

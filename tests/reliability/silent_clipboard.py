@@ -1,7 +1,7 @@
 """A clipboard owner that never answers: it holds the clipboard and the selection and lets every
 request go unanswered. Each user action that pastes into the Messages window asks it once (a
-text's Ctrl+V, a middle click, Paste in the field's menu, a number field's Ctrl+V); opening the
-menu asks nothing. Each unanswered ask costs the program one wait, after which it answers again,
+text's Ctrl+V, a middle click, Paste in the field's menu, Ctrl+V in a mode's text and in a number
+field); opening the menu asks nothing. Each unanswered ask costs the program one wait, after which it answers again,
 and the fields keep their values."""
 
 from Xlib import X, display
@@ -19,8 +19,9 @@ def check(c):
     a = A11y(c.session)
     frame = a.frame(app.APP_NAME, app.MESSAGES_TITLE)
     text = a.one(frame, "text", "Unsolicited message 1")
+    mode = a.one(frame, "combo box", "Unsolicited message 1 mode")
     number = a.one(frame, "spin button", "Unsolicited message 1 number")
-    values = lambda: (a.text(text), a.number(number))  # noqa: E731
+    values = lambda: (a.text(text), a.mode(mode), a.number(number))  # noqa: E731
     before = values()
 
     owner = display.Display(c.session.display)
@@ -53,11 +54,16 @@ def check(c):
     x.key("p")
     wait_until(lambda: not x.popups(), what="P chooses Paste and closes the menu")
     c.expect_eq("asks for Paste in the menu", 1, asks())
-    x.key("Tab", "Tab")
+    x.key("Tab")
+    wait_until(lambda: a.state(mode, "focused") or any(a.state(ch, "focused") for ch in a.children(mode)),
+               what="row 1's mode takes the focus")
+    x.key("ctrl+v")
+    c.expect_eq("asks for Ctrl+V in a mode's text", 1, asks())
+    x.key("Tab")
     wait_until(lambda: a.state(number, "focused"), what="row 1's number takes the focus")
     x.key("ctrl+v")
     c.expect_eq("asks for Ctrl+V in a number field", 1, asks())
-    c.expect_eq("row 1 after the pastes (text, number)", before, values())
+    c.expect_eq("row 1 after the pastes (text, mode, number)", before, values())
 
     owner.close()
     app.close(x, messages)
