@@ -336,7 +336,8 @@ class XConn:
 
     def ping(self, window, timeout=10.0):
         """Sends _NET_WM_PING to the window and waits for the program to answer it, which it does
-        once it has handled every X event sent to it before."""
+        once it has read every X event sent to it before. It acts on input it has read, such as
+        a key, later in the same turn of its event loop: see handled."""
         if self._pinger is None:
             self._pinger = xdisplay.Display(self.d.get_display_name())
             # The program sends its answer to the root window for those that watch its structure.
@@ -361,14 +362,18 @@ class XConn:
 
         wait_until(answered, timeout, "the program answers a ping on %#x" % window.id)
 
+    def handled(self, window, timeout=10.0):
+        """Returns once the program has acted on every X event sent to the window before: it
+        answers a ping while it reads X events and acts on them later in the same turn of its
+        event loop, so the second ping's answer comes after what the first turn did."""
+        self.ping(window, timeout)
+        self.ping(window, timeout)
+
     def settle(self, window, timeout=10.0):
         """Returns once the program has acted on every X event sent to the window before and the
         window manager has carried out what the program asked of it then, such as a move made
-        when the window was first exposed. The program answers a ping while it reads X events and
-        acts on them later in the same turn of its event loop, so the second ping's answer comes
-        after what the first turn did."""
-        self.ping(window, timeout)
-        self.ping(window, timeout)
+        when the window was first exposed."""
+        self.handled(window, timeout)
         self.wm_sync(window, timeout)
 
     def settle_geometry(self, window, timeout=10.0):

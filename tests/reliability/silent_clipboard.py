@@ -32,7 +32,7 @@ def check(c):
 
     def asks():
         """The requests the owner has had since the last call, once the program answers again."""
-        x.ping(messages, 60)
+        x.handled(messages, 60)
         owner.sync()
         count = 0
         while owner.pending_events():
