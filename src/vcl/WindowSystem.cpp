@@ -458,8 +458,16 @@ void FormWindow::keepNormalState()
     QWindow *window = m_form->windowHandle();
     if (!window || !m_fixed)
         return;
-    if (!(window->windowStates() & LargeStates))
+    if (!(window->windowStates() & LargeStates)) {
+        // A window that grew for a state but never got larger is fixed again at once.
+        if (m_growing && m_form->size() == m_form->minimumSize())
+            QTimer::singleShot(0, this, [this] {
+                QWindow *window = m_form->windowHandle();
+                if (window && !(window->windowStates() & LargeStates) && m_form->size() == m_form->minimumSize())
+                    letGrow(false);
+            });
         return;
+    }
     if (sizedByCompositor()) {
         // Asked for by the program itself, as by Qt's title bar, the state comes with a large
         // size to answer; the compositor counts the state as held only once the window has
