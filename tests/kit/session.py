@@ -17,14 +17,16 @@ class WindowManager:
     `command` is run with the session's environment; the manager counts as up once it has
     announced itself on the root window (_NET_SUPPORTING_WM_CHECK), as every EWMH manager does.
     `env` adds variables for the manager alone; `files` are written into the session's home
-    first, as {path relative to the home: text}.
+    first, as {path relative to the home: text}. At the end the manager gets SIGTERM and, after
+    `stop_wait` seconds, SIGKILL.
     """
 
-    def __init__(self, command, env=None, timeout=15.0, files=None):
+    def __init__(self, command, env=None, timeout=15.0, files=None, stop_wait=10.0):
         self.command = command
         self.env = env or {}
         self.timeout = timeout
         self.files = files or {}
+        self.stop_wait = stop_wait
 
 
 # One entry per window manager a check can run under; "none" runs with no manager at all.
@@ -38,7 +40,8 @@ WINDOW_MANAGERS = {
     "icewm": WindowManager(["icewm", "--replace"]),
     # Fluxbox's own styles have it set a wallpaper through a helper that, finding no wallpaper
     # tool, opens a message window of its own; the session's style sets none.
-    "fluxbox": WindowManager(["fluxbox", "-no-slit", "-no-toolbar"], files={
+    # Fluxbox now and then takes its time over SIGTERM while the session ends.
+    "fluxbox": WindowManager(["fluxbox", "-no-slit", "-no-toolbar"], stop_wait=1.0, files={
         ".fluxbox/init": "session.styleFile: ~/.fluxbox/style\nsession.screen0.rootCommand:\n",
         ".fluxbox/style": "background: none\n"}),
     "kwin_x11": WindowManager(["kwin_x11", "--replace"], env={"KWIN_COMPOSE": "N"}, timeout=30),
@@ -99,6 +102,7 @@ class Session:
         self._children = []
         self._x = None
         self._logs = {}
+        self._stop_waits = {}
 
     # Set-up and tear-down
 
@@ -170,6 +174,7 @@ class Session:
                 with open(full, "w") as f:
                     f.write(text)
             self._spawn("wm", wm.command, env=dict(base, **wm.env))
+            self._stop_waits["wm"] = wm.stop_wait
             wait_until(self.x.wm_announced, wm.timeout, "%s takes charge of the screen" % self.wm_name)
             self.x.wait_managing("%s manages a window mapped once it has announced itself" % self.wm_name,
                                  wm.timeout)
@@ -195,7 +200,7 @@ class Session:
                 except ProcessLookupError:
                     pass
                 try:
-                    p.wait(10)
+                    p.wait(self._stop_waits.get(name, 10))
                 except subprocess.TimeoutExpired:
                     os.killpg(p.pid, signal.SIGKILL)
                     p.wait()
