@@ -606,7 +606,7 @@ bool FormWindow::eventFilter(QObject *watched, QEvent *event)
     // A window that a modal window blocks, activated from a taskbar, a pager or a click, hands
     // the activation on to the modal window, wherever that went.
     if (watched == m_form && type == QEvent::WindowActivate && QApplication::activeModalWidget()
-        && !m_form->isAncestorOf(QApplication::activeModalWidget()))
+        && QApplication::activeModalWidget() != m_form && !m_form->isAncestorOf(QApplication::activeModalWidget()))
         QTimer::singleShot(0, this, &raiseModalWindow);
     if (watched == m_form->windowHandle() && (type == QEvent::Expose || type == QEvent::Move))
         fitFrame();
