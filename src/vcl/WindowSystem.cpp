@@ -73,23 +73,6 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return value;
 }
 
-bool hasState(QWindow *window, const char *state)
-{
-    xcb_connection_t *c = connection();
-    if (!c)
-        return false;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()),
-                                                              atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                          &std::free);
-    if (!reply || reply->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    const xcb_atom_t wanted = atom(c, state);
-    return std::find(atoms, atoms + count, wanted) != atoms + count;
-}
-
 // Whether the window manager has minimised the window (ICCCM's WM_STATE), asked of the server
 // itself: Qt learns it only once it has read the window manager's change.
 bool iconic(QWindow *window)
@@ -204,10 +187,6 @@ void watchBlockedInput()
 #else
 // Without the X client library the program runs on no X server.
 namespace x11 {
-bool hasState(QWindow *, const char *)
-{
-    return false;
-}
 bool iconic(QWindow *)
 {
     return false;
@@ -532,10 +511,10 @@ void FormWindow::holdSize()
     }
     if (window->size() != least) {
         // A window manager may maximise in one direction only, a state Qt has no name for; it
-        // keeps the size until the state is gone.
-        if (windowSystem() == WindowSystem::X11
-            && (x11::hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ")
-                || x11::hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT")))
+        // keeps the size until the state is gone. It may write the state only after the size
+        // has come here, so the state is not looked for: asked to remove a state it has not
+        // given, a window manager does nothing.
+        if (windowSystem() == WindowSystem::X11)
             x11::changeState(window, false, "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT");
         refused();
         QTimer::singleShot(0, this, [this] {
