@@ -403,18 +403,38 @@ void FormWindow::stateChanged(Qt::WindowState state)
 // late request would minimise the dialog again after both came back.
 void FormWindow::carryOwnedWindows(bool minimised)
 {
-    if (!minimised || windowSystem() != WindowSystem::X11)
+    if (windowSystem() != WindowSystem::X11)
         return;
-    QTimer::singleShot(FrameLookInterval, this, [this] {
+    const auto owned = [this] {
+        QList<FormWindow *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            FormWindow *form = widget != m_form && widget->isVisible() ? formWindowOf(widget) : nullptr;
+            if (form && form->m_owner == m_form && widget->windowHandle())
+                found << form;
+        }
+        return found;
+    };
+    if (!minimised) {
+        // What this window minimised comes back with it; a window manager that has not
+        // minimised a dialog itself does not bring it back either.
+        for (FormWindow *form : owned()) {
+            QWindow *window = form->m_form->windowHandle();
+            if (form->m_carried && (window->windowStates() & Qt::WindowMinimized))
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            form->m_carried = false;
+        }
+        return;
+    }
+    QTimer::singleShot(FrameLookInterval, this, [this, owned] {
         QWindow *own = m_form->windowHandle();
         if (!own || !x11::iconic(own))
             return;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            const FormWindow *owned = widget != m_form && widget->isVisible() ? formWindowOf(widget) : nullptr;
-            QWindow *window = widget->windowHandle();
-            if (owned && owned->m_owner == m_form && window && !(window->windowStates() & Qt::WindowMinimized)
-                && !x11::iconic(window))
+        for (FormWindow *form : owned()) {
+            QWindow *window = form->m_form->windowHandle();
+            if (!(window->windowStates() & Qt::WindowMinimized) && !x11::iconic(window)) {
+                form->m_carried = true;
                 window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
+            }
         }
     });
 }

@@ -117,6 +117,8 @@ private:
     bool m_fixed = false;
     bool m_growing = false;
     bool m_dialog = false;
+    // Minimised by its owner, which brings it back.
+    bool m_carried = false;
     bool m_taskbarLeft = false;
     // Where the fixed window's frame stands, and how long ago a state or size was refused.
     QPoint m_place;
