@@ -35,7 +35,7 @@ def check(c):
     script = os.path.join(c.session.dir, "ask.js")
     asked = [0]
 
-    def ask(statement):
+    def ask(statement, timeout=10):
         """Runs `statement` on the main window in KWin; KWin's log then says what it made of it."""
         asked[0] += 1
         with open(script, "w") as f:
@@ -47,7 +47,17 @@ def check(c):
                             "org.kde.kwin.Scripting." + method] + arg, env=c.session.env, capture_output=True,
                            timeout=10)
         return wait_until(lambda: re.search(r"asked %d resizeable (\w+) maximizable (\w+)" % asked[0], k.stderr()),
-                          10, "KWin runs the script")
+                          timeout, "KWin runs the script")
+
+    def holds():
+        try:
+            return ask("", 2)
+        except Timeout:
+            return None
+
+    # KWin answers scripts, and counts the window among its clients, only a while after its socket
+    # opens and the window first sets its geometry; until then a script finds nothing to run on.
+    wait_until(holds, 60, "KWin runs a script on the main window")
 
     def geometry():
         found = GEOMETRY.findall(p.stderr())
