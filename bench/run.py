@@ -15,6 +15,7 @@ run three times over, each on a session of its own:
   rows       both programs with ten times the message rows (plain_qt --rows 10 and the program
              built from bench/rows_form.py), on a screen tall enough for the window: the cost of
              a row is the difference to the plain figures divided by the rows added
+  rows5      the same with five times the rows, for the cost of a row in each half
 
 Each round goes through these phases:
 
@@ -72,9 +73,11 @@ def program_environment(session, bridge=False):
     return {k: v for k, v in session.env.items() if k not in ("DBUS_SESSION_BUS_ADDRESS",)}
 
 
-# Message rows of the Messages window, and the times more rows the rows set has.
+# Message rows of the Messages window, the times more rows the rows set has, and the times of the
+# set between, which tells whether a row costs more the more rows there are.
 ROWS = 18
 ROWS_TIMES = 10
+ROWS_MIDDLE = 5
 
 
 class Monitor:
@@ -494,7 +497,8 @@ def summarise(results, base, other):
 def build(folder):
     subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "--target", "zemlo", "plain_qt", "zemlo_rows"], check=True,
+    subprocess.run(["cmake", "--build", folder, "--target", "zemlo", "plain_qt", "zemlo_rows",
+                    "zemlo_rows_%d" % ROWS_MIDDLE], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -548,6 +552,12 @@ def main():
                                        0, screen="1280x%dx24" % (1024 + 512 * (ROWS_TIMES - 1)))
             sets["rows"]["commands"] = {label: " ".join(os.path.relpath(c, ROOT) if os.path.exists(c) else c
                                                         for c in cmd) for label, cmd in rows_commands}
+            middle = os.path.join(os.path.dirname(rows_program), "zemlo_rows_%d" % ROWS_MIDDLE)
+            if os.path.exists(middle):
+                middle_commands = [("floor", [floor, "--rows", str(ROWS_MIDDLE)]), ("program", [middle])]
+                sets["rows_middle"] = measure_set("rows%d " % ROWS_MIDDLE, middle_commands, opts, opts.rows_rounds,
+                                                  opts.set_callgrind_rounds, 0,
+                                                  screen="1280x%dx24" % (1024 + 512 * (ROWS_MIDDLE - 1)))
         wall, grind = plain["wall"], plain["callgrind"]
         rel = lambda p: os.path.relpath(p, ROOT)
         raw = {"wall": wall, "callgrind": grind, "sets": sets, "seconds": round(time.time() - started),
@@ -658,6 +668,26 @@ def rows_section(raw, w, c):
                           "%.3f %s" % (per[side] * scale, unit)]
             ratio = "%.2f" % (per["program"] / per["floor"]) if per["floor"] > 0 else "-"
             lines.append("| %s | %s | %s |" % (label, " | ".join(cells), ratio))
+    if "rows_middle" in sets:
+        mw = summarise(sets["rows_middle"]["wall"], "floor", "program")
+        mc = summarise(sets["rows_middle"]["callgrind"], "floor", "program") if sets["rows_middle"]["callgrind"] else {}
+        low, high = ROWS * (ROWS_MIDDLE - 1), ROWS * (ROWS_TIMES - ROWS_MIDDLE)
+        lines += ["", "A row's cost in each half, from %d to %d rows and from %d to %d; where a row costs the "
+                  "same in both, no part of the cost grows faster than the rows:" % (ROWS, ROWS * ROWS_MIDDLE, ROWS * ROWS_MIDDLE,
+                                                                     ROWS * ROWS_TIMES), "",
+                  "| figure | floor, first half | second half | program, first half | second half |",
+                  "|---|---|---|---|---|"]
+        for grind_key, _, wall_key in PER_ROW:
+            for key, small, mid, big, unit, label in (
+                    (grind_key, c, mc, rc, "M", "instructions, " + labels[grind_key]),
+                    (wall_key, w, mw, rw, "ms", "wall, " + wall_labels[wall_key][0])):
+                if not small or not mid or not big:
+                    continue
+                cells = []
+                for side in ("floor", "program"):
+                    cells += ["%.3f %s" % ((mid[key][side] - small[key][side]) / low, unit),
+                              "%.3f %s" % ((big[key][side] - mid[key][side]) / high, unit)]
+                lines.append("| %s | %s |" % (label, " | ".join(cells)))
     return lines
 
 
