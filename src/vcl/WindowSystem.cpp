@@ -458,11 +458,15 @@ void FormWindow::keepNormalState()
     if (!window || !m_fixed)
         return;
     if (!(window->windowStates() & LargeStates)) {
-        // A window that grew for a state but never got larger is fixed again at once.
-        if (m_growing && m_form->size() == m_form->minimumSize())
+        // A window that grew for a state but never got larger is fixed again at once, but not
+        // while the state it asked for is still to be answered at its size: the compositor's
+        // report of the state before, read late, comes here too, and a window fixed then could
+        // not take the size the state comes with.
+        if (m_growing && !m_dropAfterPaint && m_form->size() == m_form->minimumSize())
             QTimer::singleShot(0, this, [this] {
                 QWindow *window = m_form->windowHandle();
-                if (window && !(window->windowStates() & LargeStates) && m_form->size() == m_form->minimumSize())
+                if (window && !m_dropAfterPaint && !(window->windowStates() & LargeStates)
+                    && m_form->size() == m_form->minimumSize())
                     letGrow(false);
             });
         return;
@@ -476,14 +480,17 @@ void FormWindow::keepNormalState()
         m_stateDropped = true;
         m_dropAfterPaint = true;
         // A compositor that gave the state on its own has configured the fixed size already;
-        // the window that did not grow undoes it after a while.
+        // the window that did not grow undoes it after a while, or, where the state went again
+        // without it growing, is fixed again.
         QTimer::singleShot(PlaceHoldTime, this, [this] {
             QWindow *window = m_form->windowHandle();
-            if (m_dropAfterPaint && window && (window->windowStates() & LargeStates)
-                && m_form->size() == m_form->minimumSize()) {
-                m_dropAfterPaint = false;
+            if (!m_dropAfterPaint || !window || m_form->size() != m_form->minimumSize())
+                return;
+            m_dropAfterPaint = false;
+            if (window->windowStates() & LargeStates)
                 dropLargeState();
-            }
+            else
+                keepNormalState();
         });
         return;
     }
