@@ -159,18 +159,48 @@ private:
     }
 };
 
+// What the layer's text controls share toward a screen reader: they answer the text and
+// editable-text questions themselves.
+class TextControlAccessible : public QAccessibleWidget,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextControlAccessible(QWidget *control)
+        : QAccessibleWidget(control, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+protected:
+    QAccessible::State textState(bool readOnly) const
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = readOnly;
+        s.editable = !readOnly;
+        s.selectableText = true;
+        return s;
+    }
+};
+
 // The text of a single-line field as a screen reader reads it. Qt answers every question about
 // the text's attributes with an empty run, and Orca joins such runs into one that stops a
 // character short, so a field was heard without its last character; here the whole text is one
 // run. Where each character lies is measured from the caret, which shows how far the text is
 // scrolled.
-class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+class LineEditAccessible : public TextControlAccessible
 {
 public:
     explicit LineEditAccessible(QLineEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
+        : TextControlAccessible(edit)
     {
     }
 
@@ -188,22 +218,10 @@ public:
         return QAccessibleWidget::relations(match);
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = edit()->isReadOnly();
-        s.editable = !edit()->isReadOnly();
+        QAccessible::State s = textState(edit()->isReadOnly());
         s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
-        s.selectableText = true;
         return s;
     }
 
@@ -311,32 +329,18 @@ private:
 // first character at the same place, so flat review read the log's lines as one, and a
 // magnifier following the caret went wrong: here each character is where the control draws it.
 // The whole text is one run, as in a single-line field.
-class MemoAccessible : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface
+class MemoAccessible : public TextControlAccessible
 {
 public:
     explicit MemoAccessible(QPlainTextEdit *memo)
-        : QAccessibleWidget(memo, QAccessible::EditableText)
+        : TextControlAccessible(memo)
     {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = textState(memo()->isReadOnly());
         s.multiLine = true;
-        s.readOnly = memo()->isReadOnly();
-        s.editable = !memo()->isReadOnly();
-        s.selectableText = true;
         return s;
     }
 
