@@ -15,7 +15,7 @@ import sys
 
 from Xlib import X
 
-from kit import app, wait_until
+from kit import app, settled, wait_until
 from kit.a11y import A11y
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -52,6 +52,14 @@ class Transcript:
             return wait_until(said, timeout, what)
         except AssertionError as e:
             raise AssertionError("%s; said since: %r" % (e, self.lines()[self.start:]))
+
+    def heard_until(self, what, value, timeout=15.0):
+        """Waits until an utterance since the mark satisfies `value`, then until Orca has been
+        quiet for a moment, so that a value said twice is seen twice; returns all said since the
+        mark. Orca speaks a field's name and its text as separate utterances, and under load the
+        text may come well after the name."""
+        wait_until(lambda: any(value(u) for u in self.lines()[self.start:]), timeout, what)
+        return settled(lambda: self.lines()[self.start:], timeout, what, interval=0.5)
 
 
 def orca_settings(prefs):
@@ -132,6 +140,10 @@ def check(c):
                 x.key(key)
                 step = said.heard("the %s row's %s" % (page, what), *utterances)
                 if value:
+                    try:
+                        step = said.heard_until("the %s row's %s value" % (page, what), value)
+                    except AssertionError:
+                        pass  # counted below as not said
                     c.expect_eq("times the %s row's %s value is said after Tab, in %r" % (page, what, step), 1,
                                 len([u for u in step if value(u)]))
                 lines += step

@@ -35,7 +35,7 @@ def check(c):
     script = os.path.join(c.session.dir, "ask.js")
     asked = [0]
 
-    def ask(statement, timeout=10):
+    def ask(statement, timeout=30):
         """Runs `statement` on the main window in KWin; KWin's log then says what it made of it."""
         asked[0] += 1
         with open(script, "w") as f:

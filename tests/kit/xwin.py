@@ -235,6 +235,16 @@ class XConn:
                     sorted(self.net_wm_state(w)), self.geometry(w), self.frame_extents(w)))
             except xerror.XError:
                 pass
+        # Top-level windows that the window manager does not list: withdrawn or not yet managed.
+        listed = {w.id for w in self.clients()}
+        for w in self.root.query_tree().children:
+            try:
+                if w.id in listed or self._override_redirect(w) or self.title(w) is None:
+                    continue
+                lines.append("unlisted %#x %r class %r viewable %s state %s" % (
+                    w.id, self.title(w), self.wm_class(w), self.viewable(w), self.wm_state(w)))
+            except xerror.XError:
+                pass
         for w in self.popups():
             try:
                 g = w.get_geometry()
