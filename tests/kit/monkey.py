@@ -26,6 +26,9 @@ def run(c, p, main, seed, events):
     x = c.x
     rng = random.Random(seed)
     x.before_remap = lambda: x.ping(main, 20)
+    # A window that closes between the look under the pointer and the click leaves the click to
+    # the root window, where it must not switch desktops away from the program's windows.
+    x.one_desktop()
     c.recent = collections.deque(maxlen=25)  # the last events, printed when the check fails
     for i in range(1, events + 1):
         shown = x.windows(app.MESSAGES_TITLE)

@@ -295,6 +295,15 @@ class XConn:
             self.activate(window)
         wait_until(lambda: self.focused(window), timeout, "window %r takes the input focus" % self.title(window))
 
+    def one_desktop(self, timeout=10.0):
+        """Asks the window manager for a single desktop, so that its own bindings (a wheel on the
+        root window switches desktops under openbox) cannot take the windows to another one."""
+        if self.prop(self.root, "_NET_NUMBER_OF_DESKTOPS", Xatom.CARDINAL) is None:
+            return
+        self._client_message(self.root, "_NET_NUMBER_OF_DESKTOPS", [1])
+        wait_until(lambda: self.prop(self.root, "_NET_NUMBER_OF_DESKTOPS", Xatom.CARDINAL)[0] == 1, timeout,
+                   "the window manager keeps one desktop")
+
     def request_close(self, window):
         """The window manager's close request, as a close box or a taskbar sends it."""
         self._client_message(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
