@@ -4,6 +4,7 @@
 #include "vcl/Menus.h"
 #include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -122,6 +123,7 @@ private slots:
     void blockedWindowRunsNoCommand_data();
     void blockedWindowRunsNoCommand();
     void modalWindowIsAModalDialog();
+    void heldKeysDoNotOutliveTheirWindow();
     void pageTabsTellTheirPlace();
     void pagesHangUnderTheirPageControl();
     void focusMarkShownFromTheStart();
@@ -950,6 +952,41 @@ void TestToolkit::modalWindowIsAModalDialog()
     QVERIFY(!closed->state().modal);
     QCOMPARE(closed->text(QAccessible::Name), QStringLiteral("Modal"));
     QCOMPARE(window->role(), QAccessible::Window);
+}
+
+// Keys typed as a command opens a window wait for that window's focus. A window that closes
+// before it has the focus takes none of them, neither then nor at its next showing: they go
+// back to the control they were typed into.
+void TestToolkit::heldKeysDoNotOutliveTheirWindow()
+{
+    TForm main;
+    auto *typed = new TEdit;
+    main.setCentralWidget(typed);
+    main.Loaded();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    typed->setFocus();
+
+    TForm opened;
+    auto *field = new TEdit;
+    opened.setCentralWidget(field);
+    opened.Loaded();
+    TypeAhead::commandFired();
+    QTest::keyClicks(typed, QStringLiteral("ahead"));
+    opened.show();
+    TypeAhead::commandDone();
+    QCOMPARE(typed->text(), QString());
+    opened.hide();
+    QCOMPARE(typed->text(), QStringLiteral("ahead"));
+
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowActive(&opened));
+    // Anything still held would be given to the window once it has the focus.
+    bool flushed = false;
+    QTimer::singleShot(0, [&] { flushed = true; });
+    QTRY_VERIFY(flushed);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(typed->text(), QStringLiteral("ahead"));
 }
 
 void TestToolkit::pageTabsTellTheirPlace()

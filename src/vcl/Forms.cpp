@@ -167,5 +167,7 @@ void TForm::hideEvent(QHideEvent *event)
     // Minimising hides the window spontaneously; only a real close ends a modal showing.
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+    if (!event->spontaneous())
+        TypeAhead::windowHidden(windowHandle());
     QMainWindow::hideEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -58,6 +59,26 @@ public:
         m_waitingForNextFocus = false;
         m_target = window;
         m_waitingForFocus = QGuiApplication::focusWindow() != window;
+        changed();
+    }
+
+    void hidden(QWindow *window)
+    {
+        if (!window)
+            return;
+        m_delivered.erase(std::remove_if(m_delivered.begin(), m_delivered.end(),
+                                         [window](const Delivered &key) { return key.window == window; }),
+                          m_delivered.end());
+#if defined(ZEMLO_XCB)
+        const auto id = xcb_window_t(window->winId());
+        m_read.erase(std::remove_if(m_read.begin(), m_read.end(),
+                                    [id](const xcb_key_press_event_t &key) { return key.event == id; }),
+                     m_read.end());
+#endif
+        if (m_target == window) {
+            m_target = nullptr;
+            m_waitingForFocus = false;
+        }
         changed();
     }
 
@@ -287,4 +308,10 @@ void TypeAhead::windowShown(QWindow *window)
 {
     if (KeyHold *hold = KeyHold::instance())
         hold->shown(window);
+}
+
+void TypeAhead::windowHidden(QWindow *window)
+{
+    if (KeyHold *hold = KeyHold::instance())
+        hold->hidden(window);
 }

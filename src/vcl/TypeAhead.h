@@ -14,4 +14,7 @@ void commandFired();
 void commandDone();
 // A window has been shown. Shown by a command, it receives the keys once it has the focus.
 void windowShown(QWindow *window);
+// A window has been hidden (closed, not minimised). Keys typed into it that still wait are
+// dropped, and keys waiting for it go where they were typed: none reaches it at a later showing.
+void windowHidden(QWindow *window);
 } // namespace TypeAhead
