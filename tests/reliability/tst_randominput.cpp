@@ -64,10 +64,14 @@ private:
 
 namespace {
 
+// The values of the Messages window's controls as its next showing shows them: a number field
+// shows its value afresh at every showing, however its text was left.
 QMap<QString, QString> messagesValues()
 {
     QMap<QString, QString> values = controlValues();
     values.removeIf([](const auto &it) { return !it.key().startsWith(QLatin1String("Form2.")); });
+    for (auto *spin : Form2->findChildren<TSpinEdit *>())
+        values[QStringLiteral("Form2.") + spin->objectName()] = QString::number(spin->value());
     return values;
 }
 
@@ -263,6 +267,14 @@ void TstRandomInput::sendRandomEvent(TForm *form, bool blocked)
     QWindow *window = form->windowHandle();
     if (!blocked && QGuiApplication::focusWindow() != window)
         activate(form);
+    // A user types and clicks only into the window that has the focus; one that the window
+    // system has not given it yet waits for the next turn. Keys sent to a window without the
+    // focus would change a field that never has the focus, and so is never put in order when
+    // it loses it.
+    if (!blocked && QGuiApplication::focusWindow() != window) {
+        m_lastEvent = QStringLiteral("nothing: %1 does not have the focus").arg(form->objectName());
+        return;
+    }
     const QPoint point(m_random.bounded(form->width()), m_random.bounded(form->height()));
     const int kind = m_random.bounded(100);
     Qt::KeyboardModifiers mods;
@@ -322,7 +334,10 @@ void TstRandomInput::startMessagesSession()
     m_sessionLeft = 20 + int(m_random.bounded(m_burst * 4));
     m_logAtSessionStart = component<TMemo>(Form1, QStringLiteral("Memo1"))->toPlainText();
     if (!m_messagesValues.isEmpty()) {
-        const QStringList changed = changedControls(m_messagesValues, messagesValues());
+        const QMap<QString, QString> now = messagesValues();
+        QStringList changed = changedControls(m_messagesValues, now);
+        for (QString &name : changed)
+            name = QStringLiteral("%1 from \"%2\" to \"%3\"").arg(name, m_messagesValues.value(name), now.value(name));
         if (!changed.isEmpty())
             fail(QStringLiteral("reopening changed ") + changed.join(QLatin1String(", ")));
     }
@@ -335,6 +350,9 @@ void TstRandomInput::endMessagesSession()
     m_lastEvent = QStringLiteral("close the Messages window");
     Form2->windowHandle()->close();
     m_inSession = false;
+    // A number field's text is put in order when the field loses the focus, which the window
+    // system reports once another window is active: the values to keep are those after.
+    QTest::qWaitFor([] { return QGuiApplication::focusWindow() != Form2->windowHandle(); }, 5000);
     m_messagesValues = messagesValues();
     if (component<TMemo>(Form1, QStringLiteral("Memo1"))->toPlainText() != m_logAtSessionStart)
         fail(QStringLiteral("the log changed while the Messages window was up"));
