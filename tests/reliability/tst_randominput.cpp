@@ -350,9 +350,6 @@ void TstRandomInput::endMessagesSession()
     m_lastEvent = QStringLiteral("close the Messages window");
     Form2->windowHandle()->close();
     m_inSession = false;
-    // A number field's text is put in order when the field loses the focus, which the window
-    // system reports once another window is active: the values to keep are those after.
-    QTest::qWaitFor([] { return QGuiApplication::focusWindow() != Form2->windowHandle(); }, 5000);
     m_messagesValues = messagesValues();
     if (component<TMemo>(Form1, QStringLiteral("Memo1"))->toPlainText() != m_logAtSessionStart)
         fail(QStringLiteral("the log changed while the Messages window was up"));
