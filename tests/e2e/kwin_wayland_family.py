@@ -78,8 +78,15 @@ def check(c):
             # Last configured in the normal state (no state but the active one, array[4]) and
             # answered at the fixed size, whatever size KWin configured.
             last = configures[-1]
-            answers = GEOMETRY.findall(text[last.end():])
-            return last.group(3) == "4" and answers and answers[-1] == ("792", "376")
+            after = text[last.end():]
+            answers = GEOMETRY.findall(after)
+            if last.group(3) != "4":
+                return False
+            if answers:
+                return answers[-1] == ("792", "376")
+            # Configures that come together are answered as one, by the last: a window already at
+            # its size acknowledges it and states no geometry again.
+            return "ack_configure(" in after and geometry() == (792, 376)
         try:
             wait_until(back, 10, "the main window is back at its size in its normal state after %s" % what)
         except Timeout as e:
