@@ -5,6 +5,7 @@ import signal
 import subprocess
 import tempfile
 
+from .session import end_with_check
 from .wait import wait_until, Timeout
 
 
@@ -17,7 +18,8 @@ class Program:
         self.name = name
         self._err = tempfile.TemporaryFile(prefix="zemlo-stderr.")
         self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=self._err,
-                                     stderr=self._err, start_new_session=True, cwd=cwd)
+                                     stderr=self._err, start_new_session=True, cwd=cwd,
+                                     preexec_fn=end_with_check)
         self.pid = self.proc.pid
         self.returncode = None
 

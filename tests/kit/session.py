@@ -11,6 +11,16 @@ import tempfile
 from .wait import wait_until, Timeout
 
 
+def end_with_check():
+    """In a child before it runs: it is sent SIGTERM when the check that started it dies, so that a
+    check killed by a time-out leaves no X server, bus or window manager behind."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 class WindowManager:
     """How to start one window manager inside the session.
 
@@ -126,7 +136,7 @@ class Session:
     def _spawn(self, name, argv, env=None, **kw):
         p = subprocess.Popen(argv, env=env if env is not None else self.env, stdin=subprocess.DEVNULL,
                              stdout=kw.pop("stdout", self._log(name)), stderr=subprocess.STDOUT,
-                             start_new_session=True, **kw)
+                             start_new_session=True, preexec_fn=end_with_check, **kw)
         self._children.append((name, p))
         return p
 
