@@ -18,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <cerrno>
@@ -121,7 +124,8 @@ private:
 // server breaks, after a warning that says so, and Xlib adds lines of its own. exit() would run
 // the exit handlers while the windows are still up, against a toolkit that is half torn down.
 // The program says in one line that the display is gone and ends at once with exit code 1, as
-// when there is no display at the start.
+// when there is no display at the start. A broken Wayland connection ends the same way, where
+// Qt would say so twice in words of its own.
 class DisplayLoss
 {
 public:
@@ -138,7 +142,17 @@ private:
         // Anything the toolkit says once the connection has broken, such as a failed shared
         // memory segment for a window being painted, is part of the same end.
         if (type != QtDebugMsg && type != QtInfoMsg
-            && (text.startsWith(QLatin1String("The X11 connection broke")) || displayConnectionLost())) {
+            && (text.startsWith(QLatin1String("The X11 connection broke"))
+                || text.startsWith(QLatin1String("The Wayland connection broke"))
+                || text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))
+                || displayConnectionLost())) {
+            // The toolkit's threads may each meet the broken connection; the first one ends the
+            // process and the others wait for it.
+            static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+            if (ending.test_and_set()) {
+                for (;;)
+                    std::this_thread::sleep_for(std::chrono::hours(1));
+            }
             const QByteArray line = s_program + ": the connection to the display was lost\n";
             std::fputs(line.constData(), stderr);
             std::fflush(stderr);
