@@ -173,6 +173,44 @@ private:
     uint8_t m_inputExtension = 0;
 };
 
+// A window manager frames a window when it takes it over, and it may do so after the window's
+// last event that Qt passes on as a move or an exposure: a configure notice that moves nothing
+// (Qt measures the frame anew after each), or the frame's extents written to the window. Each
+// asks the window's form to look for its frame once Qt has read the event; without a window
+// manager none comes, and nothing runs.
+class FrameNotices : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    using QObject::QObject;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY:
+            FormWindow::frameNotice(reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window);
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            FormWindow::frameNotice(reinterpret_cast<const xcb_property_notify_event_t *>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void watchFrameNotices()
+{
+    static QPointer<FrameNotices> filter;
+    if (!qApp || filter || windowSystem() != WindowSystem::X11 || !connection())
+        return;
+    filter = new FrameNotices(qApp);
+    qApp->installNativeEventFilter(filter);
+}
+
 void watchBlockedInput()
 {
     // Once per application object, which owns the filter.
@@ -198,6 +236,9 @@ void addStateBeforeMap(QWindow *, const char *)
 {
 }
 void watchBlockedInput()
+{
+}
+void watchFrameNotices()
 {
 }
 } // namespace x11
@@ -371,6 +412,7 @@ void FormWindow::prepareShowing()
 {
     m_taskbarLeft = false;
     x11::watchBlockedInput();
+    x11::watchFrameNotices();
     watchWindow();
     // The offscreen platform has no window manager to tell; there a transient parent only
     // throws its made-up frame and activation off.
@@ -641,9 +683,10 @@ void FormWindow::fitFrame()
     if (m_form->windowState() & LargeStates)
         return;
     if (frame.isNull()) {
-        // A window manager may frame the window after its last event to the window; look again
-        // for a while.
-        if (m_centrePending && m_form->isVisible() && m_frameLooks++ < FrameLooks)
+        // A window manager may frame the window later. On X11 the window system's notices bring
+        // the frame (frameNotice); elsewhere, where nothing reports it, look again for a while.
+        if (windowSystem() != WindowSystem::X11 && m_centrePending && m_form->isVisible()
+            && m_frameLooks++ < FrameLooks)
             QTimer::singleShot(FrameLookInterval, this, [this] {
                 if (m_form->isVisible() && m_form->windowHandle())
                     fitFrame();
@@ -656,6 +699,25 @@ void FormWindow::fitFrame()
     if (m_centrePending) {
         m_centrePending = false;
         centre();
+    }
+}
+
+void FormWindow::frameNotice(quintptr nativeWindow)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        FormWindow *form = widget->isVisible() && widget->internalWinId() == nativeWindow ? formWindowOf(widget)
+                                                                                          : nullptr;
+        if (!form || !form->m_centrePending || form->m_frameLookQueued)
+            continue;
+        form->m_frameLookQueued = true;
+        QMetaObject::invokeMethod(
+            form,
+            [form] {
+                form->m_frameLookQueued = false;
+                if (form->m_centrePending && form->m_form->isVisible() && form->m_form->windowHandle())
+                    form->fitFrame();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -30,8 +30,9 @@ bool displayConnectionLost();
 // A window manager's frame is never wider than this on any side; a larger margin measured from
 // the window tree means the window has not been framed yet.
 constexpr int MaxPlausibleFrameMargin = 100;
-// A window manager may frame a window after the last event the window gets; the frame is looked
-// for again this often, this many times.
+// Where no window system event reports a frame that comes late, the frame is looked for again
+// this often, this many times; the same interval serves other looks after a window manager's
+// change that may not be complete yet.
 constexpr int FrameLookInterval = 20; // milliseconds
 constexpr int FrameLooks = 50;
 // After a refused state or size, a window manager may still move the window where the state
@@ -97,6 +98,9 @@ public:
     void painted();
 
     void centre();
+    // The window system reports a change of the native window's geometry or properties, which may
+    // be the window manager's frame; a form waiting for its frame looks for it.
+    static void frameNotice(quintptr nativeWindow);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,5 +136,6 @@ private:
     bool m_dropAfterPaint = false;
     QPointer<QWindow> m_watched;
     QPointer<QWidget> m_owner;
+    bool m_frameLookQueued = false;
     int m_frameLooks = 0;
 };
