@@ -15,11 +15,11 @@
 #include <QRegularExpression>
 #include <QResource>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
