@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -112,6 +114,8 @@ private slots:
     void standardIconsAsFusion_data();
     void standardIconsAsFusion();
     void memoTabMovesFocus();
+    void memoFocusChangeRepaintsTheTextOnly_data();
+    void memoFocusChangeRepaintsTheTextOnly();
     void pasteIntoSingleLine_data();
     void pasteIntoSingleLine();
     void unownedAltChordsTypeNothing_data();
@@ -534,6 +538,91 @@ void TestToolkit::memoTabMovesFocus()
     QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->toPlainText(), QStringLiteral("one"));
+}
+
+namespace {
+
+// Paint events of each widget, counted from a moment on.
+class PaintCount : public QObject
+{
+public:
+    QHash<const QObject *, int> counts;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+void TestToolkit::memoFocusChangeRepaintsTheTextOnly_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("selection");
+    QTest::newRow("to another control") << "control" << false;
+    QTest::newRow("to another control, with a selection") << "control" << true;
+    QTest::newRow("to another window") << "window" << false;
+    QTest::newRow("to another window, with a selection") << "window" << true;
+    QTest::newRow("back from another window") << "back" << false;
+    QTest::newRow("back from another window, with a selection") << "back" << true;
+}
+
+// The log gains and loses the focus as other windows open and close; what changes then is the
+// caret and the text area, which the text view repaints, not the frame or the scroll bars. The
+// window's pixels afterwards are those drawn afresh.
+void TestToolkit::memoFocusChangeRepaintsTheTextOnly()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, selection);
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a caret that stays, not one that blinks
+    QWidget window;
+    window.resize(320, 200);
+    auto *memo = new TMemo(&window);
+    memo->setGeometry(8, 8, 240, 150);
+    memo->setScrollBars(TMemo::ssBoth);
+    memo->setLines(
+        {QStringLiteral("2006-07-12 1207  Uns>first line"), QStringLiteral("second line"), QStringLiteral("third")});
+    auto *button = new TButton(&window);
+    button->setGeometry(256, 8, 56, 24);
+    QWidget other;
+    other.resize(100, 60);
+    window.show();
+    QVERIFY(activate(&window));
+    memo->setFocus();
+    if (selection) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(3);
+        cursor.setPosition(20, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+    }
+    if (change == QLatin1String("back")) {
+        other.show();
+        QVERIFY(activate(&other));
+        QVERIFY(!memo->hasFocus());
+    }
+    QTest::qWait(50);
+
+    PaintCount paints;
+    const QList<QWidget *> outside = {memo, memo->horizontalScrollBar(), memo->verticalScrollBar()};
+    for (QWidget *widget : outside)
+        widget->installEventFilter(&paints);
+    if (change == QLatin1String("control"))
+        button->setFocus();
+    else if (change == QLatin1String("window")) {
+        other.show();
+        QVERIFY(activate(&other));
+    } else {
+        QVERIFY(activate(&window));
+    }
+    QCOMPARE(memo->hasFocus(), change == QLatin1String("back"));
+    QTest::qWait(50);
+    for (QWidget *widget : outside)
+        QCOMPARE(paints.counts.value(widget), 0);
+    QCOMPARE(window.screen()->grabWindow(window.winId()).toImage(), window.grab().toImage());
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 void TestToolkit::pasteIntoSingleLine_data()

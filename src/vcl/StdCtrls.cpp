@@ -34,6 +34,26 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     QPlainTextEdit::insertFromMimeData(source);
 }
 
+// Qt repaints the whole log, frame and scroll bars included, whenever it gains or loses the focus,
+// as when another window opens or closes; in this style only the caret and the text area change,
+// and the text view repaints those itself. The log alone lets the repaint go; its view and scroll
+// bars take their updates as before.
+void TMemo::focusInEvent(QFocusEvent *event)
+{
+    const bool blocked = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    QPlainTextEdit::focusInEvent(event);
+    setAttribute(Qt::WA_UpdatesDisabled, blocked);
+}
+
+void TMemo::focusOutEvent(QFocusEvent *event)
+{
+    const bool blocked = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    QPlainTextEdit::focusOutEvent(event);
+    setAttribute(Qt::WA_UpdatesDisabled, blocked);
+}
+
 void TMemo::setLines(const QStringList &lines)
 {
     setPlainText(lines.join(QLatin1Char('\n')));

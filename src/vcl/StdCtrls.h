@@ -34,6 +34,8 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     TScrollStyle m_scrollBars = ssNone;
