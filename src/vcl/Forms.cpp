@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Controls.h"
+#include "DrawnFrame.h"
 #include "Reader.h"
 #include "TypeAhead.h"
 #include "WindowSystem.h"
@@ -73,7 +74,14 @@ void TForm::applyWindowSettings()
     role.minimize = m_borderIcons.testFlag(biMinimize);
     role.maximize = m_borderIcons.testFlag(biMaximize) && m_borderStyle == bsSizeable;
     role.fixed = m_borderStyle == bsSingle;
+    role.drawnFrame = drawsOwnFrame() && isWindow();
     setWindowFlags(FormWindow::flags(role));
+    // The drawn frame lies inside the form, in its contents margins; the client area keeps its size.
+    QMargins frame;
+    if (role.drawnFrame && !findChild<DrawnFrame *>()) {
+        new DrawnFrame(this, m_borderStyle == bsSizeable, {role.minimize, role.maximize, role.systemMenu});
+        frame = drawnFrameMargins(m_borderStyle == bsSizeable);
+    }
     m_window->setDialog(role.dialog);
     m_window->setFixed(m_borderStyle == bsSingle);
     m_window->setCentred(m_position == poScreenCenter);
@@ -83,13 +91,14 @@ void TForm::applyWindowSettings()
         if (m_borderStyle == bsSingle)
             m_window->fixClientSize(client, m_clientSize);
         else
-            resize(m_clientSize.width(),
-                   m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+            resize(QSize(m_clientSize.width(),
+                         m_clientSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0))
+                       .grownBy(frame));
     } else if (m_outerSize.isValid()) {
         // The frame is unknown until the window is first exposed; the client area is corrected then.
         // The controls were laid out in the client area a classic frame leaves inside the outer
         // size, so the window never shrinks below that, whatever frame it gets.
-        setMinimumSize(classicClientSize(m_outerSize, m_borderStyle == bsSizeable));
+        setMinimumSize(classicClientSize(m_outerSize, m_borderStyle == bsSizeable).grownBy(frame));
         resize(m_outerSize);
         m_window->fitOuterSize(m_outerSize);
     }

@@ -15,6 +15,9 @@
 #if defined(ZEMLO_XCB)
 #include <xcb/xcb.h>
 #endif
+#if defined(ZEMLO_WAYLAND)
+#include <wayland-client.h>
+#endif
 
 #include <algorithm>
 
@@ -37,6 +40,37 @@ WindowSystem decideWindowSystem()
         return WindowSystem::Offscreen;
     return WindowSystem::Other;
 }
+
+#if defined(ZEMLO_WAYLAND)
+// Whether the compositor offers to decorate windows itself (xdg-decoration), asked on a short
+// connection of the layer's own: Qt says nothing of it. A compositor that cannot be asked is
+// taken to decorate, which leaves the windows as Qt makes them.
+bool compositorDecorates()
+{
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return true;
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool *>(data) = true;
+        },
+        [](void *, wl_registry *, uint32_t) {},
+    };
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered || !answered;
+}
+#else
+bool compositorDecorates()
+{
+    return true;
+}
+#endif
 
 // The compositor, not the program, decides a window's size on Wayland.
 bool sizedByCompositor()
@@ -260,6 +294,12 @@ WindowSystem windowSystem()
     return decided;
 }
 
+bool drawsOwnFrame()
+{
+    static const bool draws = windowSystem() == WindowSystem::Wayland && !compositorDecorates();
+    return draws;
+}
+
 bool displayConnectionLost()
 {
 #if defined(ZEMLO_XCB)
@@ -335,7 +375,12 @@ FormWindow::FormWindow(QWidget *form)
 Qt::WindowFlags FormWindow::flags(const Role &role)
 {
     // A dialog is kept above its owner, minimised with it and has no taskbar entry of its own.
-    Qt::WindowFlags flags = (role.dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const Qt::WindowFlags type = role.dialog ? Qt::Dialog : Qt::Window;
+    // Qt's own title bar would offer what the window refuses; the layer draws the frame and its
+    // buttons instead. Qt drops the frameless hint of a window that asks for title-bar buttons.
+    if (role.drawnFrame)
+        return type | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (role.systemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (role.minimize)

@@ -19,6 +19,10 @@ class QWindow;
 enum class WindowSystem { X11, Wayland, Offscreen, Other };
 WindowSystem windowSystem();
 
+// Whether the layer draws the forms' frame itself: on a Wayland compositor that leaves the
+// decoration to the program, where Qt's own title bar knows nothing of a fixed window.
+bool drawsOwnFrame();
+
 // Why the display cannot show the program's windows, or empty when it can. Qt draws into
 // images of 16 bits or more per pixel and has no way to show them on a display of fewer colours,
 // such as an 8-bit PseudoColor X server: there it fails inside its painting.
@@ -73,6 +77,7 @@ public:
         bool minimize = true;
         bool maximize = true;
         bool fixed = false;
+        bool drawnFrame = false;
     };
     // The window flags that give the window its role and title bar buttons.
     static Qt::WindowFlags flags(const Role &role);
