@@ -1,5 +1,12 @@
+#include "vcl/DrawnFrame.h"
 #include "vcl/WindowSystem.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QtTest>
 
 // The arithmetic that decides where a form's window goes and what its frame is. A desktop's frame
@@ -16,6 +23,14 @@ private slots:
     void classicClientSize();
     void flags_data();
     void flags();
+    void drawnFrameFlags();
+    void drawnFrameEdges_data();
+    void drawnFrameEdges();
+    void drawnFrameLayout_data();
+    void drawnFrameLayout();
+    void drawnFrameButtons_data();
+    void drawnFrameButtons();
+    void drawnCaptionColours();
 };
 
 void TestWindowSystem::plausibleFrame_data()
@@ -110,5 +125,199 @@ void TestWindowSystem::flags()
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
 }
 
-QTEST_GUILESS_MAIN(TestWindowSystem)
+void TestWindowSystem::drawnFrameFlags()
+{
+    // Where the layer draws the frame, the window asks for none of the compositor's or Qt's, and
+    // keeps that once set: Qt drops the frameless hint of a window that asks for title-bar buttons.
+    for (const bool dialog : {false, true}) {
+        FormWindow::Role role;
+        role.dialog = dialog;
+        role.drawnFrame = true;
+        const Qt::WindowFlags flags = FormWindow::flags(role);
+        QCOMPARE(flags & Qt::WindowType_Mask, dialog ? Qt::Dialog : Qt::Window);
+        QWidget window;
+        window.setWindowFlags(flags);
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+}
+
+void TestWindowSystem::drawnFrameEdges_data()
+{
+    QTest::addColumn<bool>("sizeable");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::Edges>("edges");
+    const Qt::Edges none;
+    // A sizeable form of 789 x 619: a border of 4, the corners reaching 23 along each side.
+    QTest::newRow("inside") << true << QPoint(400, 300) << none;
+    QTest::newRow("on the caption") << true << QPoint(400, 10) << none;
+    QTest::newRow("left side") << true << QPoint(0, 300) << Qt::Edges(Qt::LeftEdge);
+    QTest::newRow("left side's last pixel") << true << QPoint(3, 300) << Qt::Edges(Qt::LeftEdge);
+    QTest::newRow("just inside the left side") << true << QPoint(4, 300) << none;
+    QTest::newRow("right side") << true << QPoint(786, 300) << Qt::Edges(Qt::RightEdge);
+    QTest::newRow("top side") << true << QPoint(400, 0) << Qt::Edges(Qt::TopEdge);
+    QTest::newRow("bottom side") << true << QPoint(400, 618) << Qt::Edges(Qt::BottomEdge);
+    QTest::newRow("top-left corner") << true << QPoint(0, 0) << (Qt::TopEdge | Qt::LeftEdge);
+    QTest::newRow("bottom-right corner") << true << QPoint(788, 618) << (Qt::BottomEdge | Qt::RightEdge);
+    QTest::newRow("corner along the bottom") << true << QPoint(770, 617) << (Qt::BottomEdge | Qt::RightEdge);
+    QTest::newRow("past the corner along the bottom") << true << QPoint(765, 617) << Qt::Edges(Qt::BottomEdge);
+    QTest::newRow("corner along the right side") << true << QPoint(787, 600) << (Qt::BottomEdge | Qt::RightEdge);
+    QTest::newRow("corner along the top") << true << QPoint(22, 1) << (Qt::TopEdge | Qt::LeftEdge);
+    QTest::newRow("top-right corner along the side") << true << QPoint(788, 20) << (Qt::TopEdge | Qt::RightEdge);
+    QTest::newRow("outside") << true << QPoint(789, 619) << none;
+    // A fixed form has no border to resize by, anywhere.
+    QTest::newRow("fixed, bottom-right corner") << false << QPoint(797, 400) << none;
+    QTest::newRow("fixed, left side") << false << QPoint(0, 200) << none;
+    QTest::newRow("fixed, top side") << false << QPoint(400, 0) << none;
+}
+
+void TestWindowSystem::drawnFrameEdges()
+{
+    QFETCH(bool, sizeable);
+    QFETCH(QPoint, at);
+    QFETCH(Qt::Edges, edges);
+    const QSize size = sizeable ? QSize(789, 619) : QSize(798, 401);
+    QCOMPARE(drawnFrameEdgesAt(at, size, sizeable), edges);
+}
+
+// A form with a menu bar and a client area, as the form descriptions make them.
+struct FramedForm
+{
+    explicit FramedForm(bool sizeable, const DrawnFrame::Buttons &buttons = {})
+    {
+        form.setWindowTitle(QStringLiteral("Form"));
+        form.setMenuBar(new QMenuBar);
+        form.menuBar()->addAction(QStringLiteral("File"));
+        client = new QLabel(QStringLiteral("client"));
+        form.setCentralWidget(client);
+        if (!sizeable) {
+            client->setFixedSize(792, 358);
+            form.layout()->setSizeConstraint(QLayout::SetFixedSize);
+        } else {
+            form.resize(789, 619);
+        }
+        frame = new DrawnFrame(&form, sizeable, buttons);
+    }
+    QStringList buttons() const
+    {
+        QStringList names;
+        for (const QToolButton *b : frame->caption()->findChildren<QToolButton *>())
+            names << b->accessibleName();
+        return names;
+    }
+    QToolButton *button(const QString &name) const { return frame->caption()->findChild<QToolButton *>(name); }
+
+    QMainWindow form;
+    QLabel *client;
+    DrawnFrame *frame;
+};
+
+void TestWindowSystem::drawnFrameLayout_data()
+{
+    QTest::addColumn<bool>("sizeable");
+    QTest::addColumn<QMargins>("margins");
+    QTest::addColumn<QRect>("caption");
+    QTest::newRow("fixed") << false << QMargins(3, 22, 3, 3) << QRect(3, 3, 792, 19);
+    QTest::newRow("sizeable") << true << QMargins(4, 23, 4, 4) << QRect(4, 4, 781, 19);
+}
+
+void TestWindowSystem::drawnFrameLayout()
+{
+    QFETCH(bool, sizeable);
+    QFETCH(QMargins, margins);
+    QFETCH(QRect, caption);
+    QCOMPARE(drawnFrameMargins(sizeable), margins);
+    FramedForm f(sizeable);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QCOMPARE(f.frame->caption()->geometry(), caption);
+    QCOMPARE(drawnCaptionRect(f.form.size(), sizeable), caption);
+    // The frame takes its room from the form's contents: the menu bar comes right below the
+    // caption, and the client area keeps its size, which a fixed form grows by.
+    QCOMPARE(f.form.menuBar()->geometry().topLeft(), QPoint(margins.left(), margins.top()));
+    QCOMPARE(f.client->geometry().right(), f.form.width() - 1 - margins.right());
+    QCOMPARE(f.client->geometry().bottom(), f.form.height() - 1 - margins.bottom());
+    if (!sizeable) {
+        QCOMPARE(f.client->size(), QSize(792, 358));
+        QCOMPARE(f.form.size(), QSize(792, 358 + f.form.menuBar()->height()).grownBy(margins));
+        QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
+    } else {
+        QCOMPARE(f.form.size(), QSize(789, 619));
+    }
+}
+
+void TestWindowSystem::drawnFrameButtons_data()
+{
+    QTest::addColumn<bool>("sizeable");
+    QTest::addColumn<bool>("minimize");
+    QTest::addColumn<bool>("maximize");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("fixed main window") << false << true << false << true << QStringList{"Minimise", "Close"};
+    QTest::newRow("sizeable dialog")
+        << true << true << true << true << QStringList{"Minimise", "Maximise", "Close"};
+    QTest::newRow("without a system menu") << true << true << false << false << QStringList{"Minimise"};
+}
+
+void TestWindowSystem::drawnFrameButtons()
+{
+    QFETCH(bool, sizeable);
+    QFETCH(bool, minimize);
+    QFETCH(bool, maximize);
+    QFETCH(bool, close);
+    QFETCH(QStringList, buttons);
+    FramedForm f(sizeable, {minimize, maximize, close});
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QCOMPARE(f.buttons(), buttons);
+    int lastRight = -1;
+    for (QToolButton *b : f.frame->caption()->findChildren<QToolButton *>()) {
+        // Mouse only: the keyboard's way to these is the compositor's.
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QVERIFY(b->isVisible());
+        QVERIFY(f.frame->caption()->rect().contains(b->geometry()));
+        QVERIFY(b->geometry().left() > lastRight);
+        lastRight = b->geometry().right();
+    }
+    QVERIFY(lastRight >= f.frame->caption()->width() - 4);
+    if (maximize) {
+        QTest::mouseClick(f.button("Maximise"), Qt::LeftButton);
+        QTRY_VERIFY(f.form.isMaximized());
+        QTest::mouseClick(f.button("Maximise"), Qt::LeftButton);
+        QTRY_VERIFY(!f.form.isMaximized());
+    }
+    if (minimize) {
+        QTest::mouseClick(f.button("Minimise"), Qt::LeftButton);
+        QTRY_VERIFY(f.form.isMinimized());
+        QVERIFY(f.form.isVisible());
+        f.form.showNormal();
+    }
+    if (close) {
+        QTest::mouseClick(f.button("Close"), Qt::LeftButton);
+        QTRY_VERIFY(!f.form.isVisible());
+    }
+}
+
+void TestWindowSystem::drawnCaptionColours()
+{
+    FramedForm f(false, {true, false, true});
+    QWidget other;
+    other.show();
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    const QPalette colours = f.frame->caption()->palette();
+    // A point of the caption's own ground, past the title and before the buttons.
+    const QPoint ground(f.frame->caption()->width() - 60, 1);
+    const auto groundColour = [&] { return f.frame->caption()->grab().toImage().pixelColor(ground); };
+    f.form.activateWindow();
+    QApplication::setActiveWindow(&f.form);
+    QTRY_VERIFY(f.form.isActiveWindow());
+    QTRY_COMPARE(groundColour().rgb(), colours.color(QPalette::Active, QPalette::Highlight).rgb());
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(!f.form.isActiveWindow());
+    QTRY_COMPARE(groundColour().rgb(), colours.color(QPalette::Inactive, QPalette::Dark).rgb());
+    QVERIFY(colours.color(QPalette::Active, QPalette::Highlight) != colours.color(QPalette::Inactive, QPalette::Dark));
+}
+
+QTEST_MAIN(TestWindowSystem)
 #include "tst_windowsystem.moc"
