@@ -253,8 +253,7 @@ void TestWindowSystem::drawnFrameButtons_data()
     QTest::addColumn<bool>("close");
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("fixed main window") << false << true << false << true << QStringList{"Minimise", "Close"};
-    QTest::newRow("sizeable dialog")
-        << true << true << true << true << QStringList{"Minimise", "Maximise", "Close"};
+    QTest::newRow("sizeable dialog") << true << true << true << true << QStringList{"Minimise", "Maximise", "Close"};
     QTest::newRow("without a system menu") << true << true << false << false << QStringList{"Minimise"};
 }
 

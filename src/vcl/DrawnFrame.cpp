@@ -27,7 +27,7 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (horizontal && vertical)
         return edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
-                                                                                                   : Qt::SizeBDiagCursor;
+                                                                                                  : Qt::SizeBDiagCursor;
     if (horizontal)
         return Qt::SizeHorCursor;
     if (vertical)
@@ -109,10 +109,7 @@ protected:
         return drawnFrameEdgesAt(mapTo(m_form, at), m_form->size(), m_sizeable);
     }
 
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        setCursor(cursorFor(edgesAt(event->position().toPoint())));
-    }
+    void mouseMoveEvent(QMouseEvent *event) override { setCursor(cursorFor(edgesAt(event->position().toPoint()))); }
 
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -258,9 +255,9 @@ bool DrawnFrame::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::WindowStateChange:
             if (auto *maximise = m_caption->findChild<QToolButton *>(QStringLiteral("Maximise")))
-                maximise->setIcon(m_form->style()->standardIcon(
-                    m_form->isMaximized() ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr,
-                    maximise));
+                maximise->setIcon(m_form->style()->standardIcon(m_form->isMaximized() ? QStyle::SP_TitleBarNormalButton
+                                                                                      : QStyle::SP_TitleBarMaxButton,
+                                                                nullptr, maximise));
             break;
         default:
             break;
