@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 int borderOf(bool sizeable)
