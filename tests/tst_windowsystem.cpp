@@ -31,6 +31,8 @@ private slots:
     void drawnFrameButtons_data();
     void drawnFrameButtons();
     void drawnCaptionColours();
+    void drawnBorderCursor_data();
+    void drawnBorderCursor();
 };
 
 void TestWindowSystem::plausibleFrame_data()
@@ -316,6 +318,42 @@ void TestWindowSystem::drawnCaptionColours()
     QTRY_VERIFY(!f.form.isActiveWindow());
     QTRY_COMPARE(groundColour().rgb(), colours.color(QPalette::Inactive, QPalette::Dark).rgb());
     QVERIFY(colours.color(QPalette::Active, QPalette::Highlight) != colours.color(QPalette::Inactive, QPalette::Dark));
+}
+
+void TestWindowSystem::drawnBorderCursor_data()
+{
+    QTest::addColumn<bool>("sizeable");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    QTest::newRow("sizeable, bottom-right corner") << true << QPoint(-2, -2) << Qt::SizeFDiagCursor;
+    QTest::newRow("sizeable, bottom-left corner") << true << QPoint(1, -2) << Qt::SizeBDiagCursor;
+    QTest::newRow("sizeable, right side") << true << QPoint(-2, 300) << Qt::SizeHorCursor;
+    QTest::newRow("sizeable, bottom side") << true << QPoint(400, -2) << Qt::SizeVerCursor;
+    QTest::newRow("fixed, bottom-right corner") << false << QPoint(-2, -2) << Qt::ArrowCursor;
+    QTest::newRow("fixed, right side") << false << QPoint(-2, 200) << Qt::ArrowCursor;
+}
+
+// The pointer over the border shows where the form can be resized, and over a fixed form's
+// border that it cannot. Negative coordinates count from the form's right or bottom edge.
+void TestWindowSystem::drawnBorderCursor()
+{
+    QFETCH(bool, sizeable);
+    QFETCH(QPoint, at);
+    QFETCH(Qt::CursorShape, cursor);
+    FramedForm f(sizeable);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    const QPoint inForm(at.x() < 0 ? f.form.width() + at.x() : at.x(), at.y() < 0 ? f.form.height() + at.y() : at.y());
+    QWidget *side = nullptr;
+    for (QWidget *w : f.form.findChildren<QWidget *>(QStringLiteral("border")))
+        if (w->geometry().contains(inForm))
+            side = w;
+    QVERIFY(side);
+    QCOMPARE(side->hasMouseTracking(), sizeable);
+    const QPointF local = side->mapFrom(&f.form, inForm);
+    QMouseEvent move(QEvent::MouseMove, local, side->mapToGlobal(local), Qt::NoButton, {}, {});
+    QCoreApplication::sendEvent(side, &move);
+    QCOMPARE(side->cursor().shape(), cursor);
 }
 
 QTEST_MAIN(TestWindowSystem)

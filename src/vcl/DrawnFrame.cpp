@@ -102,6 +102,7 @@ public:
         , m_form(form)
         , m_sizeable(sizeable)
     {
+        setObjectName(QStringLiteral("border"));
         setMouseTracking(sizeable);
     }
 
