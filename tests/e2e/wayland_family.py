@@ -1,21 +1,20 @@
-"""The same window family on a Wayland compositor that leaves the decoration to the program,
-Weston, read from the program's own protocol log (WAYLAND_DEBUG=client) and from Weston's screen:
-the program draws the frame itself, so the fixed main window asks for its size, frame included, as
-both its least and its largest, which compositors take for a fixed window; its caption offers
-Minimise and Close but no Maximise, and it has no border to resize it by: a drag from its corner or
-its edge leaves its size, and the compositor proposes no other size meanwhile. The caption moves
-it, Minimise minimises it and Close ends the program. A maximised and a full-screen state, asked
-for on the main window as Qt's title bar button does, through a probe plugin, are answered at the
-size the compositor configures, undone, and the window comes back to its size and is fixed again,
-without a protocol error. The Messages window, opened through the Messages entry as a screen
-reader chooses it, is created as a child of the main window (xdg_toplevel.set_parent); its border
-resizes it, never below its least size, and its Close hides it. Weston runs in the session's X
-server, whose pointer drives it, without an X window manager (--wm none).
-Usage: wayland_family.py PROBE_PLUGIN_DIR"""
+"""The same window family on a Wayland compositor that leaves the frame to the program, Weston or
+Mutter, read from the program's own protocol log (WAYLAND_DEBUG=client) and from the compositor's
+screen: the program draws the frame itself, so the fixed main window asks for its size, frame
+included, as both its least and its largest, which compositors take for a fixed window; its caption
+offers Minimise and Close but no Maximise, and it has no border to resize it by: a drag from its
+corner or its edges leaves its size, and the compositor proposes no other size meanwhile. The
+caption moves it and Minimise minimises it. A maximised and a full-screen state, asked for on the
+main window as Qt's title bar button does, through a probe plugin, are answered at the size the
+compositor configures, undone, and the window comes back to its size and is fixed again, without a
+protocol error. The Messages window, opened through the Messages entry as a screen reader chooses
+it, is created as a child of the main window (xdg_toplevel.set_parent); its border resizes it,
+never below its least size, and its Close hides it. The compositor runs in the session's X server,
+whose pointer drives it, without an X window manager (--wm none).
+Usage: wayland_family.py PROBE_PLUGIN_DIR [weston|mutter]"""
 
 import os
 import re
-import sys
 import tempfile
 
 from Xlib import X
@@ -29,7 +28,7 @@ TOPLEVEL = re.compile(r"-> xdg_toplevel@(\d+)\.(set_title|set_parent|set_min_siz
 # The surface's side of the configure sequence: configures received, geometries set, acks sent.
 SURFACE = re.compile(r"(-> )?xdg_(surface|toplevel)@\d+\.(configure|set_window_geometry|ack_configure|"
                      r"set_maximized|unset_maximized|set_fullscreen|unset_fullscreen)\(([^)]*)\)")
-# Weston's screen, the output window in the session's X server.
+# The compositor's screen, its output window in the session's X server.
 OUTPUT = (1024, 768)
 # Weston's plain background, in the screen's byte order (blue, green, red).
 WESTON_BACKGROUND = bytes([0x60, 0x40, 0x20])
@@ -76,7 +75,7 @@ def geometries_of(text, surface):
 
 
 class Screen:
-    """Weston's screen as the session's X server shows it, and the pointer on it."""
+    """The compositor's screen as the session's X server shows it, and the pointer on it."""
 
     def __init__(self, c):
         self.x = c.x
@@ -147,7 +146,8 @@ class Screen:
         self.x.move(x, y)
 
     def enter(self, x, y):
-        """Brings the pointer into Weston's screen at (x, y); Weston follows it from its entry."""
+        """Brings the pointer into the compositor's screen at (x, y); it follows the pointer from
+        its entry."""
         w, h = self.x.screen_size()
         self.x.move(w - 1, h - 1)
         self.x.move(x, y)
