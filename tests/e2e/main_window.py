@@ -41,6 +41,7 @@ def check(c):
     x.wait_gone(main, what="the minimised window is hidden")
     c.expect_eq("window state when minimised", 3, x.wm_state(main))
     x.activate_and_wait(main)
+    x.still(main)
     c.expect_eq("place and size after minimise and restore", (gx, gy, w, h), x.geometry(main))
 
     app.end(c, p, main)

@@ -111,6 +111,7 @@ def check(c):
 
     # The fixed main window: each request is undone, and the window keeps its size and place.
     x.activate_and_wait(main)
+    x.still(main)
     size = x.geometry(main)[2:]
     place = x.frame_geometry(main)[:2]
     for what, ask in (("a full-screen state", lambda: x.change_state(main, True, "_NET_WM_STATE_FULLSCREEN")),

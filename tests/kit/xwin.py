@@ -8,7 +8,7 @@ import zlib
 from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, protocol
 from Xlib.ext import xtest
 
-from .wait import Timeout, wait_until
+from .wait import Timeout, settled, wait_until
 
 # Modifier names as chords spell them, and the key each one presses.
 MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "control": "Control_L", "shift": "Shift_L",
@@ -410,6 +410,13 @@ class XConn:
 
         wait_until(same, timeout, "the place of window %#x settles" % window.id, interval=0)
         return self.frame_geometry(window)
+
+    def still(self, window, timeout=10.0):
+        """Waits until the window's frame has stopped moving, as after a window manager's animation
+        of a restore (openbox's takes about 0.15 s), which moves the frame in steps while the window
+        manager answers at once; returns the frame's place and size."""
+        return settled(lambda: (self.frame_geometry(window), self.geometry(window)), timeout,
+                       "window %#x stops moving" % window.id, interval=0.25)[0]
 
     # Input through XTEST
 
