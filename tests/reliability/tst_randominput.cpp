@@ -64,14 +64,21 @@ private:
 
 namespace {
 
-// The values of the Messages window's controls as its next showing shows them: a number field
-// shows its value afresh at every showing, however its text was left.
+// The values of the Messages window's controls as its next showing shows them. A number field
+// shows its value afresh at every showing, however its text was left. A field finishes its
+// editing when it loses the focus, which a window that closes without the focus may leave to
+// its next showing: a selector then takes the item its text names, or none.
 QMap<QString, QString> messagesValues()
 {
     QMap<QString, QString> values = controlValues();
     values.removeIf([](const auto &it) { return !it.key().startsWith(QLatin1String("Form2.")); });
     for (auto *spin : Form2->findChildren<TSpinEdit *>())
         values[QStringLiteral("Form2.") + spin->objectName()] = QString::number(spin->value());
+    for (auto *combo : Form2->findChildren<TComboBox *>()) {
+        const QString text = combo->currentText();
+        values[QStringLiteral("Form2.") + combo->objectName()] = QStringLiteral("%1 [%2]").arg(text).arg(
+            combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    }
     return values;
 }
 
