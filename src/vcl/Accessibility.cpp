@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -875,9 +876,97 @@ bool neverShown(const QAccessibleEvent *event)
     return !window->property(shownProperty).toBool();
 }
 
+// A window's controls show and hide with it, and Qt tells each of them on its own: at every
+// reopening a screen reader heard of each control twice and read each back, for states it already
+// had. Once the controls were told shown, a closing holds back their hiding, and the reopening
+// their showing; a control that stays hidden at the reopening is told hidden then, so that the
+// reader's states stay those of the controls.
+class WindowChanges
+{
+public:
+    static WindowChanges &instance()
+    {
+        static WindowChanges changes;
+        return changes;
+    }
+
+    // A window shown or hidden while another one is told of at its own turn; the other's
+    // change goes on once it is done.
+    std::pair<QWidget *, bool> begin(QWidget *window, bool showing)
+    {
+        const std::pair<QWidget *, bool> outer{m_window, m_showing};
+        m_window = window;
+        m_showing = showing;
+        return outer;
+    }
+
+    void end(QWidget *window, std::pair<QWidget *, bool> outer)
+    {
+        const bool showing = m_showing;
+        m_window = outer.first;
+        m_showing = outer.second;
+        if (!showing)
+            return;
+        const auto held = m_held.find(window);
+        if (held == m_held.end())
+            return;
+        const std::vector<QPointer<QWidget>> controls = std::move(held->second);
+        m_held.erase(held);
+        for (const QPointer<QWidget> &control : controls) {
+            if (control && control->window() == window && !control->isVisible()) {
+                QAccessibleEvent hidden(control.data(), QAccessible::ObjectHide);
+                QAccessible::updateAccessibility(&hidden);
+            }
+        }
+    }
+
+    // Whether the notice is a control's showing or hiding with its window, which the screen
+    // reader need not hear.
+    bool holds(const QAccessibleEvent *event)
+    {
+        QObject *object = event->object();
+        if (!m_window || object == m_window || !object || !object->isWidgetType())
+            return false;
+        auto *control = static_cast<QWidget *>(object);
+        if (control->window() != m_window)
+            return false;
+        if (!m_showing && event->type() == QAccessible::ObjectHide) {
+            auto held = m_held.find(m_window);
+            if (held == m_held.end()) {
+                held = m_held.emplace(m_window, std::vector<QPointer<QWidget>>()).first;
+                QObject::connect(m_window, &QObject::destroyed, [this, window = m_window] { m_held.erase(window); });
+            }
+            held->second.emplace_back(control);
+            return true;
+        }
+        if (m_showing && event->type() == QAccessible::ObjectShow) {
+            const auto held = m_held.find(m_window);
+            if (held == m_held.end())
+                return false;
+            auto &controls = held->second;
+            for (auto it = controls.begin(); it != controls.end(); ++it) {
+                if (*it == control) {
+                    controls.erase(it);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window = nullptr;
+    bool m_showing = false;
+    // Per hidden window, the controls the screen reader was last told are shown.
+    std::unordered_map<const QWidget *, std::vector<QPointer<QWidget>>> m_held;
+};
+
 void noticeFilter(QAccessibleEvent *event)
 {
     if (neverShown(event))
+        return;
+    const QAccessible::Event type = event->type();
+    if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && WindowChanges::instance().holds(event))
         return;
     FocusMoves &moves = FocusMoves::instance();
     QComboBox *returning = moves.returning();
@@ -946,6 +1035,20 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+WindowVisibilityChange::WindowVisibilityChange(QWidget *window, bool visible)
+    : m_window(window)
+    , m_showing(visible)
+{
+    if (m_window)
+        m_outer = WindowChanges::instance().begin(m_window, m_showing);
+}
+
+WindowVisibilityChange::~WindowVisibilityChange()
+{
+    if (m_window)
+        WindowChanges::instance().end(m_window, m_outer);
 }
 
 void setAccessibilityOutput(QAccessible::UpdateHandler handler)

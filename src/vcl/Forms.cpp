@@ -118,7 +118,11 @@ void TForm::setVisible(bool visible)
         m_window->prepareShowing();
     }
     const bool showing = visible && !isVisible();
-    QMainWindow::setVisible(visible);
+    {
+        const bool changes = isWindow() && visible != isVisible();
+        WindowVisibilityChange change(changes ? this : nullptr, visible);
+        QMainWindow::setVisible(visible);
+    }
     if (visible)
         TypeAhead::windowShown(windowHandle());
     // The control with the focus shows its mark from the start, as after a Tab: Qt's style marks

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 // What the toolkit tells a screen reader when something changes. Qt sends these notices only
@@ -27,6 +29,8 @@ private slots:
     void textSetAgainIsNotTold();
     void focusMoveIsToldOnce_data();
     void focusMoveIsToldOnce();
+    void reopenedWindowKeepsItsControlsAsTold_data();
+    void reopenedWindowKeepsItsControlsAsTold();
 };
 
 namespace {
@@ -340,3 +344,86 @@ void TestAnnouncements::focusMoveIsToldOnce()
 
 QTEST_MAIN(TestAnnouncements)
 #include "tst_announcements.moc"
+
+void TestAnnouncements::reopenedWindowKeepsItsControlsAsTold_data()
+{
+    QTest::addColumn<QString>("whileClosed");
+    QTest::addColumn<int>("toldAtReopening");
+
+    QTest::newRow("nothing changed") << "" << 0;
+    QTest::newRow("a control hidden") << "hide" << 1;
+    QTest::newRow("a hidden control shown") << "show" << 1;
+    QTest::newRow("a control hidden and shown again") << "hide show" << 0;
+}
+
+// A screen reader keeps each control's state as it was last told: what it was told of the
+// controls, from the first showing on, must leave it with the states they have, while they
+// show and hide with their window at each closing and reopening.
+void TestAnnouncements::reopenedWindowKeepsItsControlsAsTold()
+{
+    QFETCH(QString, whileClosed);
+    QFETCH(int, toldAtReopening);
+
+    AccessibleEvents events;
+    TForm form;
+    auto *client = new QWidget;
+    form.setCentralWidget(client);
+    auto *edit = new TEdit(client);
+    edit->setAccessibleName(QStringLiteral("Hello message"));
+    auto *combo = new TComboBox(client);
+    combo->addItems({"Inactive", "Every"});
+    auto *spin = new TSpinEdit(client);
+    auto *spare = new TEdit(client);
+    spare->move(0, 40);
+    spare->hide();
+    form.Loaded();
+
+    form.show();
+    QVERIFY(activate(&form));
+    // What the reader reads of the window's controls once it is shown, then what it is told.
+    std::map<QObject *, bool> showing;
+    const QList<QWidget *> controls = client->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        showing[control] = control->isVisible();
+    events.clear();
+    const auto follow = [&] {
+        int told = 0;
+        for (const AccessibleEvent &e : events.all()) {
+            if (e.object == &form || !showing.count(e.object))
+                continue;
+            if (e.type == QAccessible::ObjectShow || e.type == QAccessible::ObjectHide) {
+                showing[e.object] = e.type == QAccessible::ObjectShow;
+                ++told;
+            }
+        }
+        events.clear();
+        return told;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        form.hide();
+        QCOMPARE(follow(), 0);
+        for (const QString &step : whileClosed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("hide"))
+                edit->hide();
+            else
+                (edit->isHidden() ? edit : spare)->show();
+        }
+        form.show();
+        QVERIFY(activate(&form));
+        QCOMPARE(follow(), round == 0 ? toldAtReopening : 0);
+        for (QWidget *control : controls)
+            QVERIFY2(showing[control] == control->isVisible(), qPrintable(control->metaObject()->className()));
+        // The window itself is still told at each showing.
+        form.hide();
+        const bool windowTold = std::any_of(events.all().begin(), events.all().end(), [&](const AccessibleEvent &e) {
+            return e.object == &form && e.type == QAccessible::ObjectHide;
+        });
+        QVERIFY(windowTold);
+        follow();
+        form.show();
+        QVERIFY(activate(&form));
+        follow();
+        whileClosed.clear();
+    }
+}
