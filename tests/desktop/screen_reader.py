@@ -3,7 +3,9 @@ window is a dialog at every showing, modal while shown and no longer once closed
 its building is told before its first showing, focus lands on a tab that says it is 1, 2 or 3
 of 3, no layered pane stands between a page and its window, every control of the eighteen
 message rows has a name of its own that does not repeat its role, and every change of a mode
-(Up, Down, typing, the list) is announced on the selector and its text."""
+(Up, Down, typing, the list) is announced on the selector and its text; a reader that keeps
+what it read of the controls and follows what it is told holds them as they are after a
+reopening."""
 
 from gi.repository import GLib
 
@@ -180,9 +182,31 @@ def check(c):
     announced("the list", "Inactive")
     c.expect_eq("mode chosen from the list", "Inactive", a.mode(node))
 
+    # A reader keeps what it read of each control and follows the changes it is told of.
+    controls = list(a.descendants(window))
+    kept = {n: a.showing(n) for n in controls}
+    told = []
+    a.pyatspi.Registry.registerEventListener(lambda e: told.append((e.source, e.detail1)),
+                                             "object:state-changed:showing")
+
     # Closed, it is no longer a dialog that is showing.
     app.close(x, messages)
     wait_until(lambda: not a.showing(window), 10, "the closed Messages window stops showing")
     c.expect(not a.state(window, "modal"), "the closed Messages window is no longer modal")
     c.expect_eq("the closed Messages window's role", "dialog", window.getRoleName())
+
+    # Reopened, every control is as the reader holds it.
+    events.mark()
+    messages = app.open_messages(x, main)
+    events.wait("the reopened Messages dialog is activated", lambda e: e.type == "window:activate"
+                and e.role == "dialog" and e.name == app.MESSAGES_TITLE)
+    events.wait("the focus is back on the Hello mode", focused("combo box", "Hello message mode"))
+    events.mark()
+    for source, value in told:
+        if source in kept:
+            kept[source] = bool(value)
+    stale = ["%s %r" % (n.getRoleName(), n.name) for n in controls if kept[n] != a.showing(n)]
+    c.expect_eq("controls whose showing the reader holds wrongly after a reopening", [], stale[:10])
+    c.expect(any(kept.values()), "the reopened window's controls show")
+    app.close(x, messages)
     app.end(c, p, main)
