@@ -37,5 +37,9 @@ def on_wayland(c):
     wait_until(lambda: "wl_surface@" in p.stderr() and ".commit()" in p.stderr(), 20, "the main window is drawn")
     weston.kill()
     c.expect_exit(p, 1, timeout=20)
-    lines = [line for line in p.stderr().splitlines() if line.strip() and not line.startswith("[")]
-    c.expect_eq("error output besides the protocol log", [LINE], lines)
+    # The protocol log comes from more than one thread, so its lines and the program's may be cut
+    # into each other: the program's line is looked for in the text, not line by line.
+    err = p.stderr()
+    c.expect_eq("times the error output says the display is gone", 1, err.count(LINE))
+    for other in ("Wayland connection", "AddressSanitizer", "runtime error"):
+        c.expect(other not in err, "the error output says %r as well" % other)
