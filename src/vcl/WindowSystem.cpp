@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 #endif
 #if defined(ZEMLO_WAYLAND)
+#include <dlfcn.h>
 #include <wayland-client.h>
 #endif
 
@@ -44,10 +45,31 @@ WindowSystem decideWindowSystem()
 #if defined(ZEMLO_WAYLAND)
 // Whether the compositor offers to decorate windows itself (xdg-decoration), asked on a short
 // connection of the layer's own: Qt says nothing of it. A compositor that cannot be asked is
-// taken to decorate, which leaves the windows as Qt makes them.
+// taken to decorate, which leaves the windows as Qt makes them. The client library is looked up
+// here, where Qt's Wayland plugin has loaded it already, rather than linked: linked, every start
+// on X11 would load it for nothing.
 bool compositorDecorates()
 {
-    wl_display *display = wl_display_connect(nullptr);
+    void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        library = dlopen("libwayland-client.so.0", RTLD_LAZY);
+    if (!library)
+        return true;
+    const auto symbol = [library](const char *name) { return dlsym(library, name); };
+    const auto connect = reinterpret_cast<wl_display *(*)(const char *)>(symbol("wl_display_connect"));
+    const auto roundtrip = reinterpret_cast<int (*)(wl_display *)>(symbol("wl_display_roundtrip"));
+    const auto disconnect = reinterpret_cast<void (*)(wl_display *)>(symbol("wl_display_disconnect"));
+    const auto marshal = reinterpret_cast<wl_proxy *(*)(wl_proxy *, uint32_t, const wl_interface *, uint32_t, uint32_t,
+                                                        ...)>(symbol("wl_proxy_marshal_flags"));
+    const auto version = reinterpret_cast<uint32_t (*)(wl_proxy *)>(symbol("wl_proxy_get_version"));
+    const auto addListener = reinterpret_cast<int (*)(wl_proxy *, void (**)(void), void *)>(
+        symbol("wl_proxy_add_listener"));
+    const auto destroy = reinterpret_cast<void (*)(wl_proxy *)>(symbol("wl_proxy_destroy"));
+    const auto *registryInterface = static_cast<const wl_interface *>(symbol("wl_registry_interface"));
+    if (!connect || !roundtrip || !disconnect || !marshal || !version || !addListener || !destroy || !registryInterface)
+        return true;
+
+    wl_display *display = connect(nullptr);
     if (!display)
         return true;
     bool offered = false;
@@ -58,11 +80,16 @@ bool compositorDecorates()
         },
         [](void *, wl_registry *, uint32_t) {},
     };
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &offered);
-    const bool answered = wl_display_roundtrip(display) >= 0;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
+    auto *proxy = reinterpret_cast<wl_proxy *>(display);
+    wl_proxy *registry = marshal(proxy, WL_DISPLAY_GET_REGISTRY, registryInterface, version(proxy), 0, nullptr);
+    bool answered = false;
+    if (registry) {
+        addListener(registry, reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener *>(&listener)),
+                    &offered);
+        answered = roundtrip(display) >= 0;
+        destroy(registry);
+    }
+    disconnect(display);
     return offered || !answered;
 }
 #else
