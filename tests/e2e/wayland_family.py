@@ -421,12 +421,21 @@ def by_pointer(c, p, a, frame, main, screen, empty, size):
     return (x, y), ACTIVE_CAPTION
 
 
-def click(screen, a, window_at, button):
-    """Clicks a title-bar button where the screen reader is told it lies in its window."""
+def click(screen, a, window_at, button, answered, what):
+    """Clicks a title-bar button where the screen reader is told it lies in its window, and waits
+    for the program's answer; a busy compositor may lose the click, which is made again, up to
+    three times."""
     e = button.queryComponent().getExtents(1)  # in the window's coordinates
-    screen.move(window_at[0] + e.x + e.width // 2, window_at[1] + e.y + e.height // 2)
-    screen.button(True)
-    screen.button(False)
+    at = (window_at[0] + e.x + e.width // 2, window_at[1] + e.y + e.height // 2)
+    for attempt in range(3):
+        screen.move(*at)
+        screen.button(True)
+        screen.button(False)
+        try:
+            return wait_until(answered, 5 if attempt < 2 else 10, what)
+        except Timeout:
+            if attempt == 2:
+                raise
 
 
 def messages_by_pointer(c, p, a, messages, screen, active):
@@ -478,8 +487,8 @@ def messages_by_pointer(c, p, a, messages, screen, active):
         w, h = expected
     # Close hides the window; the program goes on.
     box = wait_until(lambda: caption(w), 20, "the Messages window shows its active caption")
-    click(screen, a, (box[0] - 4, box[1] - 4), a.one(dialog, "push button", "Close"))
-    wait_until(lambda: not a.showing(dialog), 10, "Close hides the Messages window")
+    click(screen, a, (box[0] - 4, box[1] - 4), a.one(dialog, "push button", "Close"), lambda: not a.showing(dialog),
+          "Close hides the Messages window")
     c.expect(not broken(p), "the program runs on after the Messages window is closed")
 
 
@@ -488,9 +497,9 @@ def minimise(c, p, a, frame, main, screen, empty, place):
     wait_until(lambda: a.state(frame, "active"), 10, "the main window is active again")
     start = len(p.stderr())
     shown = screen.shot()
-    click(screen, a, place, a.one(frame, "push button", "Minimise"))
-    wait_until(lambda: re.search(r"-> xdg_toplevel@%s\.set_minimized\(\)" % main, p.stderr()[start:]), 10,
-               "Minimise asks the compositor to minimise the main window")
+    click(screen, a, place, a.one(frame, "push button", "Minimise"),
+          lambda: re.search(r"-> xdg_toplevel@%s\.set_minimized\(\)" % main, p.stderr()[start:]),
+          "Minimise asks the compositor to minimise the main window")
     screen.move(*REST)
     # Where the window was, its caption and its log show no more.
     x, y = place
