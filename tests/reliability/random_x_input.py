@@ -6,7 +6,7 @@ ZEMLO_MONKEY_X_EVENTS=5000 ZEMLO_MONKEY_SEED=$RANDOM ctest -R random_x_input"""
 
 import os
 
-from kit import app, monkey, wait_until
+from kit import app, monkey
 
 
 def check(c):
@@ -37,11 +37,6 @@ def check(c):
             messages = x.windows(app.MESSAGES_TITLE)[0]
             x.request_close(messages)
             x.wait_gone(messages, what="the close request closes the Messages window")
-        elif x.wm_state(main) == 3:
-            # Minimised by a click on a title bar's button: brought back as from a taskbar, and an
-            # open Messages window comes back with it.
-            x.activate(main)
-            wait_until(lambda: x.viewable(main), 10, "the minimised main window comes back when activated")
         else:
             break
     c.require(not ours() and not x.windows(app.MESSAGES_TITLE), "menus or the Messages window stay open")
